@@ -18,6 +18,12 @@ namespace hl {
 // process killed right after a write loses nothing. A file that is not a valid store
 // is moved aside and replaced by an empty one; a store that cannot be written keeps
 // working in memory and warns once.
+//
+// Details: ints are 32-bit signed, floats round-trip bit for bit (a NaN comes back as
+// a quiet NaN). A write that would not change the stored value is not written again.
+// A file written by a newer schema version is left untouched and the store runs in
+// memory only. Without a Warn callback, warnings go to stderr. Not thread-safe: use
+// one Store from one thread.
 class Store {
  public:
   using Warn = std::function<void(const std::string&)>;
@@ -49,11 +55,17 @@ class Store {
   void fail_writes_for_testing(bool fail) { fail_writes_ = fail; }
 
  private:
+  enum class Opened { ok, failed, not_a_store };
   bool open_db();
-  void load_all();
+  Opened try_open(std::string& reason, int& failed_rc);
+  int load_all();
+  void load_read_only();
+  bool move_aside(std::string& error);
+  void unavailable(const std::string& why);
   void write_row(std::string_view key, int kind, double value);
   void erase_rows(std::string_view key);
   void write_failed(const std::string& what);
+  void warn(const std::string& message);
   void close_db();
 
   std::filesystem::path path_;

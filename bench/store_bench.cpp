@@ -1,0 +1,86 @@
+// Benchmarks for hl::Store: a read from memory and a committed (fsync'ed) write.
+#include "platform/store/store.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder on the temp disk, removed when the benchmark ends.
+struct ScratchDir {
+  ScratchDir() {
+    std::string tmpl = (fs::temp_directory_path() / "haulage-store-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// A store shaped like a real save: a couple of hundred keys of both kinds.
+void fill(hl::Store& store) {
+  for (int i = 0; i < 200; ++i) {
+    store.set_int("mission/" + std::to_string(i) + "/best", i);
+    store.set_float("truck/" + std::to_string(i) + "/wear", static_cast<float>(i) * 0.01f);
+  }
+  store.set_int("coins", 1234);
+}
+
+void BM_StoreGetInt(benchmark::State& state) {
+  ScratchDir dir;
+  hl::Store store(dir.path / "save.db");
+  fill(store);
+  for (auto _ : state) benchmark::DoNotOptimize(store.get_int("coins"));
+}
+BENCHMARK(BM_StoreGetInt);
+
+void BM_StoreGetFloat(benchmark::State& state) {
+  ScratchDir dir;
+  hl::Store store(dir.path / "save.db");
+  fill(store);
+  for (auto _ : state) benchmark::DoNotOptimize(store.get_float("truck/150/wear"));
+}
+BENCHMARK(BM_StoreGetFloat);
+
+// Each iteration is one committed write (WAL + synchronous=FULL: one fsync). Every
+// write is timed on its own so the tail shows: p50, p99, p99.9 and max in microseconds.
+void BM_StoreCommittedWrite(benchmark::State& state) {
+  ScratchDir dir;
+  hl::Store store(dir.path / "save.db");
+  fill(store);
+  if (!store.persistent()) {
+    state.SkipWithError("store is not persistent");
+    return;
+  }
+  std::vector<double> us;
+  us.reserve(static_cast<std::size_t>(state.max_iterations));
+  int value = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.set_int("coins", ++value);
+    const auto end = std::chrono::steady_clock::now();
+    us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+  }
+  if (!store.persistent()) state.SkipWithError("a write failed");
+  std::sort(us.begin(), us.end());
+  auto pct = [&](double p) {
+    return us[std::min(us.size() - 1, static_cast<std::size_t>(p * static_cast<double>(us.size())))];
+  };
+  state.counters["p50_us"] = pct(0.50);
+  state.counters["p99_us"] = pct(0.99);
+  state.counters["p999_us"] = pct(0.999);
+  state.counters["max_us"] = us.back();
+}
+BENCHMARK(BM_StoreCommittedWrite)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

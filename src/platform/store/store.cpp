@@ -1,0 +1,526 @@
+// Persistent key-value store on SQLite: one table, one row per (key, kind).
+//
+// The file is in WAL mode with synchronous=FULL and every write is its own autocommit
+// statement, so sqlite3_step() returns only after the commit frame is in the WAL and
+// the WAL is fsync'ed. Reads never touch SQLite: the whole table is loaded at open.
+#include "platform/store/store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>  // renameat2, RENAME_NOREPLACE
+
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace hl {
+
+namespace {
+
+constexpr int kKindInt = 0;
+constexpr int kKindFloat = 1;
+// PRAGMA application_id marks the file as ours ("HLST"); PRAGMA user_version is the
+// schema version.
+constexpr int kApplicationId = 0x484C5354;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 1000;
+
+// The value column has no declared type on purpose: with REAL affinity SQLite would
+// store integral reals as integers and lose the sign of -0.0.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE kv(key TEXT NOT NULL, kind INTEGER NOT NULL, value,"
+    " PRIMARY KEY(key, kind)) WITHOUT ROWID;"
+    "PRAGMA application_id=1212961620;"
+    "PRAGMA user_version=1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1212961620);
+static_assert(kSchemaVersion == 1);
+
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(key, kind) DO UPDATE SET value=excluded.value";
+constexpr const char* kErase = "DELETE FROM kv WHERE key=?1";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM kv";
+
+// Errors that mean "not allowed to write or create here", not "damaged".
+bool is_access_error(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+         primary == SQLITE_AUTH;
+}
+
+// "file:" URI for a path, percent-encoding everything but unreserved characters and '/'.
+std::string file_uri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+bool is_corruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs a statement that yields one integer (a pragma or a count).
+int query_int(sqlite3* db, const char* sql, int& out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      out = sqlite3_column_int(stmt, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      out = 0;
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+// Runs a statement that yields one text row; `out` is empty when there is no row.
+int query_text(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* stmt = nullptr;
+  out.clear();
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      if (const unsigned char* text = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(text);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+std::filesystem::path with_suffix(const std::filesystem::path& p, const char* suffix) {
+  std::filesystem::path out = p;
+  out += suffix;
+  return out;
+}
+
+bool path_taken(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Renames `from` to `to` without ever replacing an existing `to`. Returns 0 or an errno.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef __linux__
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system does not support RENAME_NOREPLACE: check, then rename.
+#endif
+  if (path_taken(to)) return EEXIST;
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return ec ? (ec.value() ? ec.value() : EIO) : 0;
+}
+
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// SQLite reads missing bytes at the end of a short file as zeros, so a file cut inside
+// its last page can pass quick_check with rows silently gone. When no WAL could hold
+// the missing pages, an SQLite file must be a whole number of pages and no shorter than
+// its header says. Returns why the file is damaged, or "" when it looks whole, is empty
+// (a new store) or is not an SQLite file at all (which SQLite itself reports).
+std::string truncation_problem(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0) return "";
+  // No SQLite file is shorter than one 512-byte page (SQLite itself would take a
+  // 1-byte file for an empty one and overwrite it).
+  if (size < 512) return "it is only " + std::to_string(size) + " bytes long, too short for an SQLite file";
+  const auto wal_size = std::filesystem::file_size(with_suffix(path, "-wal"), ec);
+  if (!ec && wal_size > 0) return "";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "";
+  unsigned char h[100];
+  const bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
+  std::fclose(f);
+  if (!read || std::memcmp(h, "SQLite format 3", 16) != 0) return "";
+  const std::uint32_t page = h[16] == 0 && h[17] == 1 ? 65536u : (std::uint32_t{h[16]} << 8) | h[17];
+  if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "";  // SQLite will say
+  if (size % page != 0) {
+    return "it is truncated: " + std::to_string(size) + " bytes is not a whole number of " +
+           std::to_string(page) + "-byte pages";
+  }
+  const std::uint32_t pages = be32(h + 28);
+  if (pages != 0 && be32(h + 24) == be32(h + 92) && static_cast<std::uintmax_t>(pages) * page > size) {
+    return "it is truncated: " + std::to_string(size) + " bytes, its header says " + std::to_string(pages) +
+           " pages of " + std::to_string(page);
+  }
+  return "";
+}
+
+}  // namespace
+
+Store::Store(std::filesystem::path path, Warn warn) : path_(std::move(path)), warn_(std::move(warn)) {
+  if (!path_.empty()) open_db();
+}
+
+Store::~Store() { close_db(); }
+
+int Store::get_int(std::string_view key, int fallback) const {
+  auto it = ints_.find(key);
+  return it == ints_.end() ? fallback : it->second;
+}
+
+float Store::get_float(std::string_view key, float fallback) const {
+  auto it = floats_.find(key);
+  return it == floats_.end() ? fallback : it->second;
+}
+
+bool Store::has_int(std::string_view key) const { return ints_.find(key) != ints_.end(); }
+bool Store::has_float(std::string_view key) const { return floats_.find(key) != floats_.end(); }
+bool Store::has_key(std::string_view key) const { return has_int(key) || has_float(key); }
+
+void Store::set_int(std::string_view key, int value) {
+  auto it = ints_.find(key);
+  if (it != ints_.end()) {
+    if (it->second == value) return;  // already committed (or memory-only anyway)
+    it->second = value;
+  } else {
+    ints_.emplace(std::string(key), value);
+  }
+  write_row(key, kKindInt, value);
+}
+
+void Store::set_float(std::string_view key, float value) {
+  auto it = floats_.find(key);
+  if (it != floats_.end()) {
+    if (std::bit_cast<std::uint32_t>(it->second) == std::bit_cast<std::uint32_t>(value)) return;
+    it->second = value;
+  } else {
+    floats_.emplace(std::string(key), value);
+  }
+  write_row(key, kKindFloat, value);
+}
+
+void Store::delete_key(std::string_view key) {
+  bool had = false;
+  if (auto it = ints_.find(key); it != ints_.end()) {
+    ints_.erase(it);
+    had = true;
+  }
+  if (auto it = floats_.find(key); it != floats_.end()) {
+    floats_.erase(it);
+    had = true;
+  }
+  if (had) erase_rows(key);
+}
+
+bool Store::open_db() {
+  std::error_code ec;
+  const std::filesystem::path parent = path_.parent_path();
+  if (!parent.empty()) {
+    std::filesystem::create_directories(parent, ec);
+    if (ec) {
+      unavailable("cannot create the folder " + parent.string() + " (" + ec.message() + ")");
+      return false;
+    }
+  }
+
+  std::string reason;
+  int rc = SQLITE_OK;
+  switch (try_open(reason, rc)) {
+    case Opened::ok: return true;
+    case Opened::failed:
+      // A store that cannot even be opened for writing (read-only file system or
+      // folder) still shows the values it holds.
+      if (is_access_error(rc) && ints_.empty() && floats_.empty()) load_read_only();
+      unavailable(reason);
+      return false;
+    case Opened::not_a_store: break;
+  }
+
+  close_db();
+  ints_.clear();
+  floats_.clear();
+  std::string error;
+  if (!move_aside(error)) {
+    unavailable(path_.string() + " is not a valid store (" + reason + ") and could not be moved aside (" +
+                error + ")");
+    return false;
+  }
+  warn("store: " + path_.string() + " is not a valid store (" + reason + "); moved it to " +
+       moved_aside_.string() + " and started an empty store at " + path_.string());
+
+  std::string again;
+  switch (try_open(again, rc)) {
+    case Opened::ok: return true;
+    case Opened::failed: unavailable(again); return false;
+    case Opened::not_a_store:
+      unavailable(path_.string() + " is still not a valid store after moving the old file aside (" + again + ")");
+      return false;
+  }
+  return false;
+}
+
+Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
+  close_db();
+  failed_rc = SQLITE_OK;
+  const std::string where = path_.string();
+  auto sql_error = [&](const char* doing, int rc) {
+    failed_rc = rc;
+    reason = std::string(doing) + " " + where + " failed: " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    return is_corruption(rc) ? Opened::not_a_store : Opened::failed;
+  };
+
+  if (std::string problem = truncation_problem(path_); !problem.empty()) {
+    reason = std::move(problem);
+    return Opened::not_a_store;
+  }
+
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(where.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    Opened result = sql_error("opening", rc);
+    close_db();
+    return result == Opened::not_a_store ? result : Opened::failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Until the file is known to be ours, closing must not checkpoint a foreign WAL into
+  // it or delete that WAL: a file that is moved aside stays as it was found.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  int app_id = 0, version = 0, objects = 0;
+  if ((rc = query_int(db_, "PRAGMA application_id", app_id)) != SQLITE_OK) return sql_error("reading", rc);
+  if ((rc = query_int(db_, "PRAGMA user_version", version)) != SQLITE_OK) return sql_error("reading", rc);
+  if ((rc = query_int(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
+    return sql_error("reading", rc);
+
+  const bool fresh = app_id == 0 && version == 0 && objects == 0;
+  if (!fresh) {
+    if (app_id != kApplicationId) {
+      reason = "it is an SQLite database of another program (application_id " + std::to_string(app_id) + ")";
+      return Opened::not_a_store;
+    }
+    if (version > kSchemaVersion) {
+      reason = where + " was written by a newer version (schema " + std::to_string(version) +
+               ", this build knows " + std::to_string(kSchemaVersion) + "); it is left untouched";
+      return Opened::failed;
+    }
+    if (version != kSchemaVersion) {
+      reason = "unknown schema version " + std::to_string(version);
+      return Opened::not_a_store;
+    }
+    std::string check;
+    if ((rc = query_text(db_, "PRAGMA quick_check", check)) != SQLITE_OK) return sql_error("checking", rc);
+    if (check != "ok") {
+      reason = "it is damaged: " + check;
+      return Opened::not_a_store;
+    }
+    if ((rc = load_all()) != SQLITE_OK) {
+      ints_.clear();
+      floats_.clear();
+      if ((rc & 0xff) == SQLITE_ERROR) {  // e.g. no such table / column
+        reason = std::string("its schema is not a store's: ") + sqlite3_errmsg(db_);
+        return Opened::not_a_store;
+      }
+      return sql_error("loading", rc);
+    }
+  }
+
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    reason = where + " is read-only";
+    return Opened::failed;  // values already loaded stay readable from memory
+  }
+
+  std::string mode;
+  if ((rc = query_text(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return sql_error("setting up", rc);
+  // If the file system cannot do WAL, SQLite keeps a rollback journal; with
+  // synchronous=FULL that is just as durable, only slower.
+  if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return sql_error("setting up", rc);
+
+  if (fresh) {
+    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      Opened result = sql_error("creating the store in", rc);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return result;
+    }
+  }
+
+  rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kErase, -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr);
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      reason = std::string("its schema is not a store's: ") + sqlite3_errmsg(db_);
+      return Opened::not_a_store;
+    }
+    return sql_error("preparing", rc);
+  }
+
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Opened::ok;
+}
+
+int Store::load_all() {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const int length = sqlite3_column_bytes(stmt, 0);
+    std::string key(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+    const int kind = sqlite3_column_int(stmt, 1);
+    const int type = sqlite3_column_type(stmt, 2);
+    if (kind == kKindInt) {
+      if (type != SQLITE_INTEGER) continue;
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
+      ints_.insert_or_assign(std::move(key), static_cast<int>(v));
+    } else if (kind == kKindFloat) {
+      float v;
+      if (type == SQLITE_NULL) {
+        v = std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
+      } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+        v = static_cast<float>(sqlite3_column_double(stmt, 2));
+      } else {
+        continue;
+      }
+      floats_.insert_or_assign(std::move(key), v);
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void Store::load_read_only() {
+  close_db();
+  std::error_code ec;
+  if (std::filesystem::file_size(path_, ec) == 0 || ec) return;
+  // immutable=1: no locks and no -shm, which a read-only place cannot hold. Only used
+  // when nothing can write there anyway.
+  const std::string uri = file_uri(path_.string()) + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    int app_id = 0, version = 0;
+    const bool ours = query_int(db_, "PRAGMA application_id", app_id) == SQLITE_OK &&
+                      query_int(db_, "PRAGMA user_version", version) == SQLITE_OK && app_id == kApplicationId &&
+                      version == kSchemaVersion;
+    if (!ours || load_all() != SQLITE_OK) {
+      ints_.clear();
+      floats_.clear();
+    }
+  }
+  close_db();
+}
+
+bool Store::move_aside(std::string& error) {
+  for (int n = 1;; ++n) {
+    const std::filesystem::path aside = with_suffix(path_, (".corrupt-" + std::to_string(n)).c_str());
+    if (path_taken(aside)) continue;
+    const int err = rename_no_replace(path_, aside);
+    if (err == EEXIST) continue;  // lost a race for this name: try the next
+    if (err != 0) {
+      error = "renaming to " + aside.string() + ": " + std::generic_category().message(err);
+      return false;
+    }
+    moved_aside_ = aside;
+    // A leftover WAL or journal would be replayed into the new empty file, so it goes
+    // with the file it belongs to.
+    for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+      const std::filesystem::path side = with_suffix(path_, suffix);
+      if (!path_taken(side)) continue;
+      const int side_err = rename_no_replace(side, with_suffix(aside, suffix));
+      if (side_err != 0) {
+        std::error_code ec;
+        if (std::strcmp(suffix, "-shm") == 0 && std::filesystem::remove(side, ec)) continue;  // an index only
+        error = "moving " + side.string() + ": " + std::generic_category().message(side_err);
+        return false;
+      }
+    }
+    return true;
+  }
+}
+
+void Store::unavailable(const std::string& why) {
+  close_db();
+  warned_ = true;
+  warn("store: " + why + "; values are kept in memory only");
+}
+
+void Store::write_row(std::string_view key, int kind, double value) {
+  if (!db_ || write_failed_) return;
+  if (fail_writes_) {
+    write_failed("writing to " + path_.string() + " failed (test hook)");
+    return;
+  }
+  sqlite3_bind_text(upsert_, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, kind);
+  if (kind == kKindInt) {
+    sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(value));
+  } else if (std::isnan(value)) {
+    sqlite3_bind_null(upsert_, 3);
+  } else {
+    sqlite3_bind_double(upsert_, 3, value);
+  }
+  const int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  if (rc != SQLITE_DONE) write_failed("writing to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+}
+
+void Store::erase_rows(std::string_view key) {
+  if (!db_ || write_failed_) return;
+  if (fail_writes_) {
+    write_failed("writing to " + path_.string() + " failed (test hook)");
+    return;
+  }
+  sqlite3_bind_text(erase_, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(erase_);
+  sqlite3_reset(erase_);
+  if (rc != SQLITE_DONE) write_failed("writing to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+}
+
+void Store::write_failed(const std::string& what) {
+  write_failed_ = true;
+  close_db();
+  if (warned_) return;
+  warned_ = true;
+  warn("store: " + what + "; values are kept in memory only from now on");
+}
+
+void Store::warn(const std::string& message) {
+  if (warn_) {
+    warn_(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+}
+
+void Store::close_db() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(erase_);
+  upsert_ = nullptr;
+  erase_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+}  // namespace hl
