@@ -1,0 +1,69 @@
+#include "app/app.h"
+
+#include <cstdio>
+
+#include "app/console/runner.h"
+#include "app/console/script.h"
+#include "platform/engine.h"
+#include "platform/scene/errors.h"
+#include "platform/scene/scene_manager.h"
+
+namespace hl {
+
+// Builds without the window front-end say so and run headless instead.
+__attribute__((weak)) std::optional<int> run_window(const AppOptions&) {
+  std::fprintf(stderr, "haulage: this build has no window; running headless\n");
+  return std::nullopt;
+}
+
+namespace {
+
+int run_headless(const AppOptions& o) {
+  std::optional<std::vector<console::Command>> commands;
+  if (!o.script.empty()) {
+    auto parsed = console::load_script(o.script);
+    if (!parsed) {
+      std::fprintf(stderr, "%s\n", console::to_string(parsed.error()).c_str());
+      std::printf("expectations: 0 passed, 0 failed\n");
+      return 2;
+    }
+    commands = std::move(parsed.value());
+  }
+  EngineOptions eo;
+  eo.data_dir = o.data_dir;
+  eo.save_file = o.save_file;
+  eo.headless = true;
+  eo.seed = o.seed;
+  try {
+    Engine engine(eo);
+    engine.device.internet_reachable = !o.offline;
+    if (!o.trace.empty() && !engine.trace.open_file(o.trace)) {
+      std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
+      return 2;
+    }
+    if (!o.scene.empty() && !engine.scenes->index_of(o.scene)) {
+      std::fprintf(stderr, "haulage: --scene: there is no scene named '%s'\n", o.scene.c_str());
+      return 2;
+    }
+    engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
+    if (commands) return console::run_script(engine, *commands, o.script, o.fps);
+    double dt = 1.0 / o.fps;
+    for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) engine.run_frame(dt);
+    return 0;
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "haulage: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+  AppOptions options;
+  if (auto status = parse_command_line(argc, argv, options)) return *status;
+  if (!options.headless)
+    if (auto status = run_window(options)) return *status;
+  return run_headless(options);
+}
+
+}  // namespace hl

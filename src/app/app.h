@@ -1,0 +1,35 @@
+// The program: command line, start-up, and the headless, scripted or windowed run.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hl {
+
+struct AppOptions {
+  bool headless = false;
+  std::string script;
+  std::filesystem::path save_file;
+  std::filesystem::path data_dir;
+  int fps = 60;
+  bool offline = false;
+  std::uint32_t seed = 1;
+  std::string trace;
+  std::string scene;
+  std::string screenshot;
+  std::optional<long> frames;
+};
+
+// Parses the command line; prints help, the version or an error. Returns the exit status
+// when the program should stop now.
+std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out);
+std::filesystem::path default_save_file();
+
+int app_main(int argc, char** argv);
+
+// The window front-end, when the build has one: runs the game until it quits.
+// Returns std::nullopt when no window can be opened, after saying why.
+std::optional<int> run_window(const AppOptions& options);
+
+}  // namespace hl

@@ -1,0 +1,52 @@
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/app.h"
+
+namespace hl {
+
+std::filesystem::path default_save_file() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "haulage" / "save.db";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "haulage" / "save.db";
+}
+
+std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
+  CLI::App app{"Haulage: trucks, trailers and a countdown."};
+  app.set_version_flag("--version", std::string("haulage ") + HAULAGE_VERSION);
+  std::string save, data;
+  long frames = -1;
+  app.add_flag("--headless", out.headless, "Run without a window");
+  app.add_option("--script", out.script, "Play a scenario script through the automation console")->check(CLI::ExistingFile);
+  app.add_option("--save", save, "The store's file (default: haulage/save.db under $XDG_DATA_HOME or ~/.local/share)");
+  app.add_option("--data", data, "Game content folder (default: the project's data/)")->check(CLI::ExistingDirectory);
+  app.add_option("--fps", out.fps, "Frames per second of the headless fixed step")->check(CLI::Range(1, 1000));
+  app.add_flag("--offline", out.offline, "Start with the internet check reporting no connection");
+  app.add_option("--seed", out.seed, "Seed of the random generator");
+  app.add_option("--trace", out.trace, "Write the event trace as JSON lines to FILE, or - for standard output");
+  app.add_option("--scene", out.scene, "Start directly in this scene instead of the boot chain");
+  app.add_option("--screenshot", out.screenshot, "Write a PNG of the window after --frames frames, then quit");
+  app.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::Range(0L, 1000000000L));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "haulage: " << e.what() << "\nRun 'haulage --help' for the options.\n";
+    return 2;
+  }
+  out.save_file = save.empty() ? default_save_file() : std::filesystem::path(save);
+  out.data_dir = data.empty() ? std::filesystem::path(HAULAGE_DATA_DIR) : std::filesystem::path(data);
+  if (frames >= 0) out.frames = frames;
+  if (!out.screenshot.empty() && !out.frames) {
+    std::cerr << "haulage: --screenshot needs --frames N\n";
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace hl

@@ -1,0 +1,75 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <map>
+
+#include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
+#include "platform/store/store.h"
+
+namespace hl {
+
+namespace {
+Engine* g_engine = nullptr;
+
+std::multimap<int, std::function<std::unique_ptr<EngineSystem>()>>& system_factories() {
+  static std::multimap<int, std::function<std::unique_ptr<EngineSystem>()>> factories;
+  return factories;
+}
+}  // namespace
+
+SystemRegistrar::SystemRegistrar(int order, std::function<std::unique_ptr<EngineSystem>()> make) {
+  system_factories().emplace(order, std::move(make));
+}
+
+Engine& engine() {
+  assert(g_engine && "no engine is running");
+  return *g_engine;
+}
+
+bool engine_running() { return g_engine != nullptr; }
+
+Input& input() { return engine().input; }
+
+Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
+  assert(!g_engine && "one engine at a time");
+  g_engine = this;
+  device.headless = options.headless;
+  device.seed(options.seed);
+  store = std::make_unique<Store>(options.save_file, [](const std::string& w) { std::fprintf(stderr, "warning: %s\n", w.c_str()); });
+  prefs = std::make_unique<Prefs>(*store);
+  world.on_destroyed = [](ObjectId) {};
+  for (auto& [order, make] : system_factories()) systems_.push_back(make());
+  scenes = std::make_unique<SceneManager>(options.data_dir);
+}
+
+Engine::~Engine() {
+  world.destroy_scene_objects();
+  for (SceneObject* o : world.objects()) world.destroy_now(ObjectRef(o));
+  scheduler.sweep();
+  scenes.reset();
+  systems_.clear();
+  g_engine = nullptr;
+}
+
+void Engine::run_frame(double real_dt) {
+  clock.begin_frame(real_dt);
+  trace.set_clock(clock.frame(), clock.real_time());
+  world.run_starts();
+  world.run_updates();
+  scheduler.run_due();
+  for (auto& s : systems_) s->frame(clock.delta_time(), clock.real_delta_time());
+  world.run_late_updates();
+  scheduler.run_end_of_frame();
+  world.flush_destroyed();
+  scheduler.sweep();
+  scenes->process_pending();
+}
+
+void Engine::notify_scene_loaded() {
+  for (auto& s : systems_) s->scene_loaded();
+}
+
+}  // namespace hl

@@ -1,0 +1,41 @@
+// Input state: touches, the mouse, the "Mouse X" axis, keys and the held driving input.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hl {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  glm::vec2 position{0.0f};
+  glm::vec2 delta{0.0f};
+};
+
+class Input {
+ public:
+  std::vector<Touch> touches;
+  bool mouse_buttons[3] = {false, false, false};
+  float mouse_x = 0.0f;  // the "Mouse X" axis of this frame
+  std::set<std::string> keys_held;
+
+  // Driving input held until changed: throttle -1..1 (below 0 brakes, then reverses),
+  // steer -1 (left) .. 1 (right), handbrake.
+  float throttle = 0.0f;
+  float steer = 0.0f;
+  bool handbrake = false;
+
+  int touch_count() const { return static_cast<int>(touches.size()); }
+  bool mouse_button(int b) const { return b >= 0 && b < 3 && mouse_buttons[b]; }
+  float axis(const std::string& name) const { return name == "Mouse X" ? mouse_x : 0.0f; }
+  bool key(const std::string& name) const { return keys_held.count(name) > 0; }
+};
+
+Input& input();
+
+}  // namespace hl

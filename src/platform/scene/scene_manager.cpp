@@ -1,0 +1,97 @@
+#include "platform/scene/scene_manager.h"
+
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/scene/errors.h"
+
+namespace hl {
+
+SceneManager& scenes() { return *engine().scenes; }
+
+SceneManager::SceneManager(const std::filesystem::path& data_dir) : builder_(data_dir) {
+  auto doc = builder_.document("build.json");
+  std::string file = (data_dir / "build.json").string();
+  auto it = doc->find("scenes");
+  if (it == doc->end() || !it->is_array() || it->empty())
+    throw ContentError(file + ": needs a non-empty array 'scenes'");
+  for (const Json& s : *it) {
+    if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() || !s["file"].is_string())
+      throw ContentError(file + ": each scene needs a text 'name' and a text 'file'");
+    Entry e{s["name"].get<std::string>(), s["file"].get<std::string>()};
+    if (index_of(e.name)) throw ContentError(file + ": scene '" + e.name + "' is listed twice");
+    order_.push_back(std::move(e));
+  }
+}
+
+std::optional<int> SceneManager::index_of(const std::string& name) const {
+  for (std::size_t i = 0; i < order_.size(); ++i)
+    if (order_[i].name == name) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+void SceneManager::open(const std::string& name) {
+  auto i = index_of(name);
+  if (!i) {
+    std::fprintf(stderr, "error: there is no scene named '%s' in the build\n", name.c_str());
+    return;
+  }
+  pending_ = *i;
+}
+
+void SceneManager::open(int build_index) {
+  if (build_index < 0 || build_index >= scene_count()) {
+    std::fprintf(stderr, "error: there is no scene at build position %d\n", build_index);
+    return;
+  }
+  pending_ = build_index;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::open_async(const std::string& name) {
+  auto load = std::make_shared<AsyncLoad>();
+  load->scene = name;
+  open(name);
+  if (pending_ && order_[*pending_].name == name) async_.push_back(load);
+  return load;
+}
+
+void SceneManager::open_now(const std::string& name) {
+  auto i = index_of(name);
+  if (!i) throw ContentError("there is no scene named '" + name + "' in the build");
+  pending_.reset();
+  replace(*i);
+}
+
+void SceneManager::process_pending() {
+  while (pending_) {
+    int i = *pending_;
+    pending_.reset();
+    replace(i);
+  }
+}
+
+void SceneManager::replace(int build_index) {
+  World& w = world();
+  w.flush_destroyed();
+  w.destroy_scene_objects();
+  engine().scheduler.sweep();
+  ++loaded_counter_;
+  active_index_ = build_index;
+  active_name_ = order_[build_index].name;
+  trace().record("scene.open", {active_name_});
+  builder_.build_scene(order_[build_index].file, loaded_counter_);
+  for (auto& a : async_)
+    if (a->scene == active_name_) a->done = true;
+  async_.clear();
+  engine().notify_scene_loaded();
+}
+
+ObjectRef SceneManager::instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent) {
+  return builder_.instantiate(prefab, position, rotation, parent, loaded_counter_);
+}
+
+ObjectRef SceneManager::instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation, ObjectRef parent) {
+  return builder_.clone(original, position, rotation, parent);
+}
+
+}  // namespace hl

@@ -1,0 +1,88 @@
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+
+#include "platform/scene/object.h"
+
+namespace hl {
+
+HL_DECLARE(Widget) {
+  return hl::declare<Widget>("Widget").field("anchor", &Widget::anchor).field("rect", &Widget::rect);
+}
+
+HL_DECLARE(Text) {
+  return hl::declare<Text>("Text")
+      .field("text", &Text::text)
+      .field("font_size", &Text::font_size)
+      .field("color", &Text::color)
+      .field("align", &Text::align);
+}
+
+HL_DECLARE(Image) {
+  return hl::declare<Image>("Image")
+      .field("color", &Image::color)
+      .field("fill_amount", &Image::fill_amount)
+      .field("fill", &Image::fill)
+      .field("sprite", &Image::sprite);
+}
+
+HL_DECLARE(Button) {
+  return hl::declare<Button>("Button")
+      .field("interactable", &Button::interactable)
+      .field("on_click", &Button::on_click)
+      .field("on_pressed", &Button::on_pressed)
+      .field("on_released", &Button::on_released)
+      .op("Click", &Button::click)
+      .op("Press", &Button::press)
+      .op("Release", &Button::release);
+}
+
+HL_DECLARE(Slider) {
+  return hl::declare<Slider>("Slider")
+      .field("min_value", &Slider::min_value)
+      .field("max_value", &Slider::max_value)
+      .field("value", &Slider::value_)
+      .field("interactable", &Slider::interactable)
+      .field("on_value_changed", &Slider::on_value_changed)
+      .op("SetValue", &Slider::set_value);
+}
+
+bool Button::accepts_input() const { return interactable && active_and_enabled(); }
+
+bool Button::press() {
+  if (!accepts_input()) return false;
+  pressed = true;
+  on_pressed.fire();
+  return true;
+}
+
+bool Button::release() {
+  if (!pressed) return false;
+  pressed = false;
+  on_released.fire();
+  return true;
+}
+
+bool Button::click() {
+  if (!accepts_input()) return false;
+  on_click.fire();
+  return true;
+}
+
+float Slider::clamp(float v) const { return std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value)); }
+
+void Slider::set_value(float v) {
+  float c = clamp(v);
+  if (c == value_) return;
+  value_ = c;
+  on_value_changed.fire(Value{value_});
+}
+
+void Slider::set_value_without_notify(float v) { value_ = clamp(v); }
+
+std::string Slider::content_error() const {
+  if (!(min_value <= max_value)) return "min_value must not exceed max_value";
+  return {};
+}
+
+}  // namespace hl
