@@ -15,7 +15,8 @@ HL_DECLARE(Text) {
       .field("text", &Text::text)
       .field("font_size", &Text::font_size)
       .field("color", &Text::color)
-      .field("align", &Text::align);
+      .field("align", &Text::align)
+      .op("SetText", &Text::set_text);
 }
 
 HL_DECLARE(Image) {
@@ -23,7 +24,8 @@ HL_DECLARE(Image) {
       .field("color", &Image::color)
       .field("fill_amount", &Image::fill_amount)
       .field("fill", &Image::fill)
-      .field("sprite", &Image::sprite);
+      .field("sprite", &Image::sprite)
+      .op("SetFill", &Image::set_fill_amount);
 }
 
 HL_DECLARE(Button) {

@@ -26,6 +26,7 @@ class Text : public Widget {
   float font_size = 24.0f;
   glm::vec4 color{1.0f};
   std::string align = "center";  // "left", "center", "right"
+  void set_text(const std::string& t) { text = t; }
 };
 
 class Image : public Widget {

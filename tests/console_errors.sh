@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Scripts that cannot be run stop with exit 2 and a message naming the file and the line;
+# failed expectations give exit 1 and a FILE:LINE line; both print the closing line.
+set -uo pipefail
+binary=$1
+data=$(cd "$(dirname "$0")" && pwd)/data/console
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {  # name, expected status, expected output pattern, script text
+  local name=$1 want=$2 pattern=$3 text=$4
+  printf '%s\n' "$text" > "$work/$name.hscript"
+  out=$("$binary" --headless --data "$data" --save "$work/$name.db" --script "$work/$name.hscript" 2>&1)
+  status=$?
+  if [ "$status" -ne "$want" ] || ! grep -qE -- "$pattern" <<<"$out" || ! grep -qE '^expectations: [0-9]+ passed, [0-9]+ failed$' <<<"$out"; then
+    echo "FAIL $name: status $status (want $want), output:"; echo "$out"; failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+check unknown_command 2 'unknown_command.hscript:2: ' $'wait 0.1\njump 3'
+check bad_number 2 'bad_number.hscript:1: ' 'wait soon'
+check unresolved_ref 2 'unresolved_ref.hscript:1: .*Nothing' 'click name:Nothing'
+check unknown_class 2 'unknown_class.hscript:1: .*NoSuchClass' 'call NoSuchClass.Go'
+check unknown_op 2 'unknown_op.hscript:1: .*Fly' 'call Text.Fly'
+check no_button 2 'no_button.hscript:1: .*button' 'click name:Title'
+check index_range 2 'index_range.hscript:1: ' 'expect field Slider.value[3] 1'
+check unknown_scene 2 'unknown_scene.hscript:1: .*Nowhere' 'load Nowhere'
+check headless_shot 2 'headless_shot.hscript:1: .*headless' 'screenshot out.png'
+check failed_expect 1 'failed_expect.hscript:2: expect text name:Title "Bye": got "Hello"' $'expect text name:Title "Hello"\nexpect text name:Title "Bye"'
+check passes 0 'expectations: 1 passed, 0 failed' 'expect scene ConsoleA'
+
+"$binary" --no-such-option >/dev/null 2>&1; [ $? -eq 2 ] && echo "ok   bad option" || { echo "FAIL bad option"; failures=$((failures + 1)); }
+"$binary" --fps 0 --headless >/dev/null 2>&1; [ $? -eq 2 ] && echo "ok   bad fps" || { echo "FAIL bad fps"; failures=$((failures + 1)); }
+"$binary" --version | grep -q '^haulage ' && echo "ok   version" || { echo "FAIL version"; failures=$((failures + 1)); }
+
+[ "$failures" -eq 0 ]
