@@ -78,7 +78,8 @@ TEST(ScriptTokenize, RejectsBrokenQuotes) {
       {"load \"GamePlay", "unterminated quoted text"},
       {R"(load "GamePlay\")", "unterminated quoted text"},
       {R"(load "ends in a backslash\)", "unterminated quoted text"},
-      {R"(expect text X "a\tb")", R"(unknown escape '\t' in quoted text; the escapes are \" and \\)"},
+      {R"(expect text X "a\tb")",
+       R"(unknown escape '\t' in quoted text; the escapes are \" and \\)"},
       {"wait 1\"", "a quote inside a word; quote the whole text"},
       {"name:\"Truck Cab\"", "a quote inside a word; quote the whole text"},
       {"\"a\"b", "a blank must follow quoted text"},
@@ -98,10 +99,17 @@ TEST(ScriptNumber, ReadsIntegersAndFloatsAsWritten) {
     bool is_float;
   };
   const std::vector<Case> cases = {
-      {"0", 0, false},        {"500", 500, false},      {"-12", -12, false},
-      {"+3", 3, false},       {"007", 7, false},        {"2147483647", 2147483647, false},
-      {"-2147483648", -2147483648.0, false},            {"13.5", 13.5, true},
-      {"-0.25", -0.25, true}, {"1.0", 1.0, true},       {".5", 0.5, true},
+      {"0", 0, false},
+      {"500", 500, false},
+      {"-12", -12, false},
+      {"+3", 3, false},
+      {"007", 7, false},
+      {"2147483647", 2147483647, false},
+      {"-2147483648", -2147483648.0, false},
+      {"13.5", 13.5, true},
+      {"-0.25", -0.25, true},
+      {"1.0", 1.0, true},
+      {".5", 0.5, true},
       {"5.", 5.0, true},
   };
   for (const Case& c : cases) {
@@ -149,7 +157,7 @@ RefStep named(std::string name) { return RefStep{false, 0, std::move(name)}; }
 Ref component(std::string text, std::string class_name, std::string field = {},
               std::optional<int> index = {}, std::vector<RefStep> path = {}) {
   return Ref{Ref::Kind::Component, std::move(class_name), std::move(field), index, {},
-             std::move(path), std::move(text)};
+             std::move(path),      std::move(text)};
 }
 Ref tagged(Ref::Kind kind, std::string text, std::string name, std::vector<RefStep> path = {}) {
   return Ref{kind, {}, {}, std::nullopt, std::move(name), std::move(path), std::move(text)};
@@ -230,8 +238,8 @@ TEST(ScriptRef, ValueRefIsAFieldWithoutPath) {
     SCOPED_TRACE(text);
     const auto bad = parse_value_ref(text);
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error(), "malformed field reference '" + text +
-                               "': Class.field or Class.field[i] expected");
+    EXPECT_EQ(bad.error(),
+              "malformed field reference '" + text + "': Class.field or Class.field[i] expected");
   }
   const auto malformed = parse_value_ref("MainMenu.");
   ASSERT_FALSE(malformed.ok());
@@ -349,8 +357,7 @@ TEST(ScriptCommand, ParsesEveryCommandAndExpectation) {
       {"expect global online off", ExpectGlobal{Global::Online, word("off")}},
       {"expect global logging on", ExpectGlobal{Global::Logging, word("on")}},
       {"expect position tag:Player 1 0 -2.5", ExpectPosition{R("tag:Player"), 1, 0, -2.5, 0.01}},
-      {"expect position tag:Player 1 0 -2.5 0.5",
-       ExpectPosition{R("tag:Player"), 1, 0, -2.5, 0.5}},
+      {"expect position tag:Player 1 0 -2.5 0.5", ExpectPosition{R("tag:Player"), 1, 0, -2.5, 0.5}},
       {"expect kinematic tag:Player true", ExpectKinematic{R("tag:Player"), true}},
       {"expect playing name:Horn false", ExpectPlaying{R("name:Horn"), false}},
       {"expect prop tag:Player vehicle.gear reverse",
@@ -510,9 +517,11 @@ TEST(ScriptCommand, RejectsBadLinesSayingWhatIsWrong) {
       {"expect prop tag:Player animation.int.Stage 2.5",
        "expect prop: '2.5' is not a whole number"},
       {"expect prop tag:Player vehicle.speed", "expect prop: wrong number of arguments"},
-      {"expect event", "expect event: wrong number of arguments; usage: expect event KIND [ARG...]"},
-      {"expect event level.start", "expect event: unknown event kind 'level.start'; one of "
-                                   "scene.open, key.write, ad.hide_banners"},
+      {"expect event",
+       "expect event: wrong number of arguments; usage: expect event KIND [ARG...]"},
+      {"expect event level.start",
+       "expect event: unknown event kind 'level.start'; one of "
+       "scene.open, key.write, ad.hide_banners"},
       {"expect event scene.open A B", "expect event: scene.open records 1 argument, not 2"},
       {"expect no-event ad.reward x", "expect no-event: ad.reward records 0 arguments, not 1"},
       {"expect text MainMenu.title \"open", "unterminated quoted text"},
@@ -658,7 +667,8 @@ TEST(ScriptLoad, ReadsAFileAndReportsMissingOnes) {
 
   const auto missing = load_script(dir / "absent.hscript");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), (ParseError{(dir / "absent.hscript").string(), 0, "no such script file"}));
+  EXPECT_EQ(missing.error(),
+            (ParseError{(dir / "absent.hscript").string(), 0, "no such script file"}));
 
   const auto folder = load_script(dir);
   ASSERT_FALSE(folder.ok());
