@@ -173,7 +173,7 @@ std::shared_ptr<const Json> SceneBuilder::document(const std::string& relative_f
   auto doc = std::make_shared<Json>();
   try {
     *doc = Json::parse(text.str(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large to read
     throw ContentError(path.string() + ": not valid JSON: " + e.what());
   }
   if (!doc->is_object()) throw ContentError(path.string() + ": the file must hold a JSON object");
