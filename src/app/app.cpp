@@ -19,6 +19,10 @@ __attribute__((weak)) std::optional<int> run_window(const AppOptions&) {
 namespace {
 
 int run_headless(const AppOptions& o) {
+  if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "haulage: --screenshot needs the window, and this run is headless\n");
+    return 1;
+  }
   std::optional<std::vector<console::Command>> commands;
   if (!o.script.empty()) {
     auto parsed = console::load_script(o.script);

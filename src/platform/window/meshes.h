@@ -1,0 +1,25 @@
+// Primitive meshes built in code, each fitting a unit box centred on the origin.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string_view>
+#include <vector>
+
+namespace hl {
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
+// The primitive of that name (box, cylinder, sphere, capsule, plane, ramp, wheel); empty
+// for any other name. Cylinders and capsules stand along Y; wheels roll about X.
+MeshData build_primitive(std::string_view name);
+
+}  // namespace hl

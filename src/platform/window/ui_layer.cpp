@@ -1,0 +1,290 @@
+#include "platform/window/ui_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/widgets.h"
+
+namespace hl {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+uniform vec2 u_canvas;
+out vec2 v_uv;
+void main() {
+  v_uv = a_uv;
+  gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform bool u_textured;
+uniform sampler2D u_texture;
+out vec4 frag;
+void main() {
+  frag = u_textured ? texture(u_texture, v_uv) * u_color : u_color;
+}
+)";
+
+constexpr glm::vec2 kReference{1280.0f, 720.0f};
+constexpr float kPi = 3.14159265358979f;
+constexpr int kRadialSegments = 48;
+
+const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
+const glm::vec4 kTrackColor{0.18f, 0.18f, 0.2f, 0.85f};
+const glm::vec4 kSliderFill{0.35f, 0.65f, 0.95f, 1.0f};
+const glm::vec4 kHandleColor{0.95f, 0.95f, 0.95f, 1.0f};
+
+bool inside(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+
+// Pressed buttons darken and buttons that ignore input are greyed, whatever draws them.
+glm::vec4 button_tint(const SceneObject& o, glm::vec4 c) {
+  const Button* b = o.get<Button>();
+  if (!b) return c;
+  if (!b->interactable) {
+    float grey = (c.r + c.g + c.b) / 3.0f;
+    return {grey * 0.7f + 0.15f, grey * 0.7f + 0.15f, grey * 0.7f + 0.15f, c.a * 0.6f};
+  }
+  if (b->pressed) return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+  return c;
+}
+
+}  // namespace
+
+UiLayer::~UiLayer() {
+  for (auto& [text, t] : texts_) glDeleteTextures(1, &t.texture);
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+std::string UiLayer::init(const std::string& font_file) {
+  font_file_ = font_file;
+  if (!font(24)) return "cannot open the font " + font_file + ": " + TTF_GetError();
+  if (std::string err = program_.build(kVertex, kFragment); !err.empty()) return err;
+  u_canvas_ = program_.uniform("u_canvas");
+  u_color_ = program_.uniform("u_color");
+  u_textured_ = program_.uniform("u_textured");
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+  vertices_.reserve(4 * (kRadialSegments + 2) * 3);
+  return {};
+}
+
+TTF_Font* UiLayer::font(int pixel_size) {
+  auto it = fonts_.find(pixel_size);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(font_file_.c_str(), pixel_size);
+  if (f) fonts_.emplace(pixel_size, f);
+  return f;
+}
+
+void UiLayer::resize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  scale_ = std::min(static_cast<float>(width_) / kReference.x, static_cast<float>(height_) / kReference.y);
+  canvas_ = {static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_};
+}
+
+glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
+  return {pixel.x / scale_, (static_cast<float>(height_) - pixel.y) / scale_};
+}
+
+glm::vec4 UiLayer::rect_of(const Widget& w) const {
+  glm::vec4 parent{0.0f, 0.0f, canvas_.x, canvas_.y};
+  for (SceneObject* p = w.scene_object().parent().get(); p; p = p->parent().get())
+    if (const Widget* pw = p->get<Widget>()) {
+      parent = rect_of(*pw);
+      break;
+    }
+  glm::vec2 origin = glm::vec2(parent.x, parent.y) + w.anchor * glm::vec2(parent.z, parent.w);
+  return {origin.x + w.rect.x, origin.y + w.rect.y, w.rect.z, w.rect.w};
+}
+
+void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
+  glUniform4f(u_color_, color.r, color.g, color.b, color.a);
+  glUniform1i(u_textured_, texture ? 1 : 0);
+  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size() / 4));
+  vertices_.clear();
+}
+
+void UiLayer::quad(glm::vec4 r, glm::vec4 color) {
+  if (r.z <= 0 || r.w <= 0 || color.a <= 0) return;
+  vertices_.insert(vertices_.end(), {r.x, r.y, 0, 1, r.x + r.z, r.y, 1, 1, r.x, r.y + r.w, 0, 0, r.x + r.z, r.y + r.w, 1, 0});
+  flush(GL_TRIANGLE_STRIP, color, 0);
+}
+
+// A pie filled clockwise from twelve o'clock.
+void UiLayer::radial(glm::vec4 r, float fill, glm::vec4 color) {
+  if (fill <= 0 || color.a <= 0) return;
+  glm::vec2 centre{r.x + r.z / 2, r.y + r.w / 2};
+  vertices_.insert(vertices_.end(), {centre.x, centre.y, 0, 0});
+  int steps = std::max(1, static_cast<int>(std::ceil(fill * kRadialSegments)));
+  for (int i = 0; i <= steps; ++i) {
+    float a = 2 * kPi * fill * static_cast<float>(i) / static_cast<float>(steps);
+    vertices_.insert(vertices_.end(), {centre.x + std::sin(a) * r.z / 2, centre.y + std::cos(a) * r.w / 2, 0, 0});
+  }
+  flush(GL_TRIANGLE_FAN, color, 0);
+}
+
+void UiLayer::draw_image(const Image& i) {
+  glm::vec4 r = rect_of(i);
+  glm::vec4 c = button_tint(i.scene_object(), i.color);
+  if (i.fill == "horizontal") r.z *= i.fill_amount;
+  if (i.fill == "radial")
+    radial(r, i.fill_amount, c);
+  else
+    quad(r, c);
+}
+
+void UiLayer::draw_button(const Button& b) {
+  if (b.scene_object().get<Image>()) return;
+  quad(rect_of(b), button_tint(b.scene_object(), kButtonColor));
+}
+
+void UiLayer::draw_slider(const Slider& s) {
+  glm::vec4 r = rect_of(s);
+  float span = s.max_value - s.min_value;
+  float t = span != 0 ? std::clamp((s.value() - s.min_value) / span, 0.0f, 1.0f) : 0.0f;
+  float alpha = s.interactable ? 1.0f : 0.5f;
+  quad(r, kTrackColor * glm::vec4(1, 1, 1, alpha));
+  quad({r.x, r.y, r.z * t, r.w}, kSliderFill * glm::vec4(1, 1, 1, alpha));
+  float handle = std::min(r.w, r.z);
+  quad({r.x + t * (r.z - handle), r.y, handle, r.w}, kHandleColor * glm::vec4(1, 1, 1, alpha));
+}
+
+void UiLayer::draw_text(const Text& t) {
+  if (t.text.empty()) return;
+  int pixel_size = std::max(1, static_cast<int>(std::lround(t.font_size * scale_)));
+  TextTexture& tex = texts_[&t];
+  tex.used = frame_;
+  if (!tex.texture || tex.text != t.text || tex.pixel_size != pixel_size) {
+    TTF_Font* f = font(pixel_size);
+    if (!f) return;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return;
+    if (!tex.texture) glGenTextures(1, &tex.texture);
+    glBindTexture(GL_TEXTURE_2D, tex.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    tex.width = rgba->w;
+    tex.height = rgba->h;
+    tex.text = t.text;
+    tex.pixel_size = pixel_size;
+    SDL_FreeSurface(rgba);
+  }
+  glm::vec4 r = rect_of(t);
+  float w = static_cast<float>(tex.width) / scale_, h = static_cast<float>(tex.height) / scale_;
+  float x = t.align == "left" ? r.x : t.align == "right" ? r.x + r.z - w : r.x + (r.z - w) / 2;
+  float y = r.y + (r.w - h) / 2;
+  vertices_.insert(vertices_.end(), {x, y, 0, 1, x + w, y, 1, 1, x, y + h, 0, 0, x + w, y + h, 1, 0});
+  flush(GL_TRIANGLE_STRIP, t.color, tex.texture);
+}
+
+void UiLayer::draw(const World& world) {
+  ++frame_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_.id());
+  glUniform2f(u_canvas_, canvas_.x, canvas_.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  for (SceneObject* o : world.objects()) {
+    if (!o->active_in_hierarchy()) continue;
+    for (auto& c : o->components()) {
+      if (!c->enabled()) continue;
+      if (auto* i = dynamic_cast<const Image*>(c.get()))
+        draw_image(*i);
+      else if (auto* b = dynamic_cast<const Button*>(c.get()))
+        draw_button(*b);
+      else if (auto* s = dynamic_cast<const Slider*>(c.get()))
+        draw_slider(*s);
+      else if (auto* t = dynamic_cast<const Text*>(c.get()))
+        draw_text(*t);
+    }
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.used == frame_) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.texture);
+    it = texts_.erase(it);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+void UiLayer::pointer_down(const World& world, glm::vec2 pixel) {
+  glm::vec2 p = to_canvas(pixel);
+  Button* hit_button = nullptr;
+  Slider* hit_slider = nullptr;
+  for (SceneObject* o : world.objects()) {
+    if (!o->active_in_hierarchy()) continue;
+    for (auto& c : o->components()) {
+      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->accepts_input() && inside(rect_of(*b), p)) {
+        hit_button = b;
+        hit_slider = nullptr;
+      } else if (auto* s = dynamic_cast<Slider*>(c.get());
+                 s && s->interactable && s->active_and_enabled() && inside(rect_of(*s), p)) {
+        hit_slider = s;
+        hit_button = nullptr;
+      }
+    }
+  }
+  if (hit_button && hit_button->press()) pressed_ = hit_button;
+  if (hit_slider) {
+    dragged_ = hit_slider;
+    drag_slider(*hit_slider, p);
+  }
+}
+
+void UiLayer::drag_slider(Slider& s, glm::vec2 canvas) {
+  glm::vec4 r = rect_of(s);
+  float handle = std::min(r.w, r.z);
+  float travel = r.z - handle;
+  float t = travel > 0 ? std::clamp((canvas.x - r.x - handle / 2) / travel, 0.0f, 1.0f) : 0.0f;
+  s.set_value(s.min_value + t * (s.max_value - s.min_value));
+}
+
+void UiLayer::pointer_move(glm::vec2 pixel) {
+  if (Slider* s = dragged_.get()) drag_slider(*s, to_canvas(pixel));
+}
+
+void UiLayer::pointer_up(glm::vec2 pixel) {
+  dragged_ = Ref<Slider>();
+  Button* b = pressed_.get();
+  pressed_ = Ref<Button>();
+  if (!b) return;
+  bool over = inside(rect_of(*b), to_canvas(pixel));
+  if (b->release() && over) b->click();
+}
+
+}  // namespace hl
