@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window under Xvfb and Mesa's software renderer: screenshots of the console test scene
 # and of a lit scene with widgets show what they should; without a display the game says
-# so and runs headless.
+# so and runs headless; sound reaches SDL's disk audio driver, or goes silent without a device.
 set -uo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -112,6 +112,50 @@ out=$(env -u DISPLAY SDL_VIDEODRIVER=x11 "$binary" --data "$here/data/console" -
 status=$?
 if [ "$status" -ne 0 ] || ! grep -q '^haulage: no display available' <<<"$out"; then
   fail "without a display: status $status, output: $out"
+fi
+
+# Sound through SDL's disk audio driver, which writes the mix to a file: a looping source
+# is heard, the same source at volume 0 is not; an audio driver that cannot open leaves
+# the game silent with one line, never failing it.
+mkdir -p "$work/sound/scenes" "$work/sound/sounds"
+echo '{ "scenes": [ { "name": "Sound", "file": "scenes/sound.json" } ] }' > "$work/sound/build.json"
+echo '{ "clips": { "Tone": { "file": "sounds/tone.wav", "length": 0.5 } } }' > "$work/sound/sounds/clips.json"
+python3 - "$work/sound/sounds/tone.wav" <<'EOF'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], 'wb') as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(b''.join(struct.pack('<h', int(12000 * math.sin(2 * math.pi * 441 * i / 22050))) for i in range(11025)))
+EOF
+sound_scene() {
+  cat > "$work/sound/scenes/sound.json" <<EOF
+{ "name": "Sound", "objects": [
+  { "name": "Eye", "components": [ { "type": "Camera" } ] },
+  { "name": "Tone", "components": [ { "type": "SoundSource", "clip": "Tone", "loop": true, "play_on_awake": true, "volume": $1 } ] }
+] }
+EOF
+}
+mix_rms() {
+  python3 -c 'import array, math, sys; a = array.array("h", open(sys.argv[1], "rb").read()); print(int(math.sqrt(sum(x * x for x in a) / max(1, len(a)))))' "$1"
+}
+for volume in 1 0; do
+  sound_scene "$volume"
+  out=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix$volume.raw" SDL_DISKAUDIODELAY=5 \
+    "$binary" --data "$work/sound" --frames 40 --save "$work/d.db" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ] || [ ! -s "$work/mix$volume.raw" ] ||
+    grep -Eq '^haulage: (no sound|cannot load the sound|a sound clip)' <<<"$out"; then
+    fail "sound at volume $volume: status $status, output: $out"
+    continue
+  fi
+  rms=$(mix_rms "$work/mix$volume.raw")
+  if { [ "$volume" = 1 ] && [ "$rms" -lt 1000 ]; } || { [ "$volume" = 0 ] && [ "$rms" -ne 0 ]; }; then
+    fail "sound at volume $volume: the mix has an RMS of $rms"
+  fi
+done
+out=$(SDL_AUDIODRIVER=no-such-driver "$binary" --data "$work/sound" --frames 3 --save "$work/e.db" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [ "$(grep -c '^haulage: no sound (.*); the game goes on silent$' <<<"$out")" -ne 1 ]; then
+  fail "without sound: status $status, output: $out"
 fi
 
 [ "$failures" -eq 0 ] && echo "window: all checks passed"

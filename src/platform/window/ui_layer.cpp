@@ -41,6 +41,8 @@ const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
 const glm::vec4 kTrackColor{0.18f, 0.18f, 0.2f, 0.85f};
 const glm::vec4 kSliderFill{0.35f, 0.65f, 0.95f, 1.0f};
 const glm::vec4 kHandleColor{0.95f, 0.95f, 0.95f, 1.0f};
+const glm::vec4 kFocusColor{1.0f, 0.85f, 0.2f, 1.0f};
+constexpr float kFocusOutline = 4.0f;
 
 bool inside(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
@@ -60,6 +62,7 @@ glm::vec4 button_tint(const SceneObject& o, glm::vec4 c) {
 
 UiLayer::~UiLayer() {
   for (auto& [text, t] : texts_) glDeleteTextures(1, &t.texture);
+  for (auto& [text, t] : overlay_texts_) glDeleteTextures(1, &t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -96,8 +99,13 @@ TTF_Font* UiLayer::font(int pixel_size) {
 void UiLayer::resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
-  scale_ = std::min(static_cast<float>(width_) / kReference.x, static_cast<float>(height_) / kReference.y);
+  scale_ = ui_scale_ * std::min(static_cast<float>(width_) / kReference.x, static_cast<float>(height_) / kReference.y);
   canvas_ = {static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_};
+}
+
+void UiLayer::set_ui_scale(float ui_scale) {
+  ui_scale_ = ui_scale;
+  resize(width_, height_);
 }
 
 glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
@@ -169,40 +177,57 @@ void UiLayer::draw_slider(const Slider& s) {
   quad({r.x + t * (r.z - handle), r.y, handle, r.w}, kHandleColor * glm::vec4(1, 1, 1, alpha));
 }
 
+bool UiLayer::render_text(TextTexture& tex, const std::string& text, int pixel_size) {
+  tex.used = frame_;
+  if (tex.texture && tex.text == text && tex.pixel_size == pixel_size) return true;
+  TTF_Font* f = font(pixel_size);
+  if (!f) return false;
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return false;
+  if (!tex.texture) glGenTextures(1, &tex.texture);
+  glBindTexture(GL_TEXTURE_2D, tex.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  tex.width = rgba->w;
+  tex.height = rgba->h;
+  tex.text = text;
+  tex.pixel_size = pixel_size;
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+void UiLayer::blit_text(const TextTexture& tex, glm::vec4 r, const std::string& align, glm::vec4 color) {
+  float w = static_cast<float>(tex.width) / scale_, h = static_cast<float>(tex.height) / scale_;
+  float x = align == "left" ? r.x : align == "right" ? r.x + r.z - w : r.x + (r.z - w) / 2;
+  float y = r.y + (r.w - h) / 2;
+  vertices_.insert(vertices_.end(), {x, y, 0, 1, x + w, y, 1, 1, x, y + h, 0, 0, x + w, y + h, 1, 0});
+  flush(GL_TRIANGLE_STRIP, color, tex.texture);
+}
+
 void UiLayer::draw_text(const Text& t) {
   if (t.text.empty()) return;
   int pixel_size = std::max(1, static_cast<int>(std::lround(t.font_size * scale_)));
   TextTexture& tex = texts_[&t];
-  tex.used = frame_;
-  if (!tex.texture || tex.text != t.text || tex.pixel_size != pixel_size) {
-    TTF_Font* f = font(pixel_size);
-    if (!f) return;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, t.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) return;
-    if (!tex.texture) glGenTextures(1, &tex.texture);
-    glBindTexture(GL_TEXTURE_2D, tex.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    tex.width = rgba->w;
-    tex.height = rgba->h;
-    tex.text = t.text;
-    tex.pixel_size = pixel_size;
-    SDL_FreeSurface(rgba);
-  }
-  glm::vec4 r = rect_of(t);
-  float w = static_cast<float>(tex.width) / scale_, h = static_cast<float>(tex.height) / scale_;
-  float x = t.align == "left" ? r.x : t.align == "right" ? r.x + r.z - w : r.x + (r.z - w) / 2;
-  float y = r.y + (r.w - h) / 2;
-  vertices_.insert(vertices_.end(), {x, y, 0, 1, x + w, y, 1, 1, x, y + h, 0, 0, x + w, y + h, 1, 0});
-  flush(GL_TRIANGLE_STRIP, t.color, tex.texture);
+  if (render_text(tex, t.text, pixel_size)) blit_text(tex, rect_of(t), t.align, t.color);
+}
+
+void UiLayer::draw_focus() {
+  Button* b = focused_.get();
+  if (!b || !b->accepts_input()) return;
+  glm::vec4 r = rect_of(*b);
+  float o = kFocusOutline;
+  quad({r.x - o, r.y - o, r.z + 2 * o, o}, kFocusColor);
+  quad({r.x - o, r.y + r.w, r.z + 2 * o, o}, kFocusColor);
+  quad({r.x - o, r.y, o, r.w}, kFocusColor);
+  quad({r.x + r.z, r.y, o, r.w}, kFocusColor);
 }
 
 void UiLayer::draw(const World& world) {
@@ -230,6 +255,7 @@ void UiLayer::draw(const World& world) {
         draw_text(*t);
     }
   }
+  draw_focus();
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.used == frame_) {
       ++it;
@@ -242,7 +268,45 @@ void UiLayer::draw(const World& world) {
   glDisable(GL_BLEND);
 }
 
-void UiLayer::pointer_down(const World& world, glm::vec2 pixel) {
+// Overlay texts live for the frames that draw them; their cache is keyed by the text.
+void UiLayer::draw_overlay(const std::vector<OverlayItem>& items) {
+  if (items.empty() && overlay_texts_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_.id());
+  glUniform2f(u_canvas_, canvas_.x, canvas_.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  for (const OverlayItem& item : items) {
+    quad(item.rect, item.color);
+    if (item.text.empty()) continue;
+    int pixel_size = std::max(1, static_cast<int>(std::lround(item.font_size * scale_)));
+    TextTexture& tex = overlay_texts_[item.text];
+    if (render_text(tex, item.text, pixel_size))
+      blit_text(tex, {item.rect.x + 10, item.rect.y, item.rect.z - 20, item.rect.w}, "left", item.text_color);
+  }
+  for (auto it = overlay_texts_.begin(); it != overlay_texts_.end();) {
+    if (it->second.used == frame_) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.texture);
+    it = overlay_texts_.erase(it);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+bool UiLayer::held_by_other(long long pointer, const Button* b) const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [&](const auto& p) { return p.first != pointer && p.second.button.get() == b; });
+}
+
+void UiLayer::pointer_down(const World& world, long long pointer, glm::vec2 pixel) {
+  if (pointer != kPadFocus) focused_ = Ref<Button>();
+  pointer_up(pointer, pixel);
   glm::vec2 p = to_canvas(pixel);
   Button* hit_button = nullptr;
   Slider* hit_slider = nullptr;
@@ -259,9 +323,9 @@ void UiLayer::pointer_down(const World& world, glm::vec2 pixel) {
       }
     }
   }
-  if (hit_button && hit_button->press()) pressed_ = hit_button;
+  if (hit_button && (held_by_other(pointer, hit_button) || hit_button->press())) pointers_[pointer].button = hit_button;
   if (hit_slider) {
-    dragged_ = hit_slider;
+    pointers_[pointer].slider = hit_slider;
     drag_slider(*hit_slider, p);
   }
 }
@@ -274,17 +338,50 @@ void UiLayer::drag_slider(Slider& s, glm::vec2 canvas) {
   s.set_value(s.min_value + t * (s.max_value - s.min_value));
 }
 
-void UiLayer::pointer_move(glm::vec2 pixel) {
-  if (Slider* s = dragged_.get()) drag_slider(*s, to_canvas(pixel));
+void UiLayer::pointer_move(long long pointer, glm::vec2 pixel) {
+  auto it = pointers_.find(pointer);
+  if (it == pointers_.end()) return;
+  if (Slider* s = it->second.slider.get()) drag_slider(*s, to_canvas(pixel));
 }
 
-void UiLayer::pointer_up(glm::vec2 pixel) {
-  dragged_ = Ref<Slider>();
-  Button* b = pressed_.get();
-  pressed_ = Ref<Button>();
-  if (!b) return;
-  bool over = inside(rect_of(*b), to_canvas(pixel));
+void UiLayer::pointer_up(long long pointer, glm::vec2 pixel) {
+  auto it = pointers_.find(pointer);
+  if (it == pointers_.end()) return;
+  Button* b = it->second.button.get();
+  pointers_.erase(it);
+  if (!b || held_by_other(pointer, b)) return;
+  bool over = pointer == kPadFocus || inside(rect_of(*b), to_canvas(pixel));
   if (b->release() && over) b->click();
 }
+
+void UiLayer::focus_step(const World& world, int step) {
+  std::vector<Button*> buttons;
+  for (Button* b : world.find_all<Button>())
+    if (b->accepts_input()) buttons.push_back(b);
+  if (buttons.empty()) {
+    focused_ = Ref<Button>();
+    return;
+  }
+  // Reading order: rows from the top by their upper edge, then left to right.
+  std::stable_sort(buttons.begin(), buttons.end(), [&](Button* a, Button* b) {
+    glm::vec4 ra = rect_of(*a), rb = rect_of(*b);
+    float ta = ra.y + ra.w, tb = rb.y + rb.w;
+    if (std::abs(ta - tb) > 1.0f) return ta > tb;
+    return ra.x < rb.x;
+  });
+  auto current = std::find(buttons.begin(), buttons.end(), focused_.get());
+  int n = static_cast<int>(buttons.size());
+  int index = current == buttons.end() ? (step > 0 ? 0 : n - 1)
+                                       : ((static_cast<int>(current - buttons.begin()) + step) % n + n) % n;
+  focused_ = buttons[static_cast<std::size_t>(index)];
+}
+
+void UiLayer::focus_press() {
+  Button* b = focused_.get();
+  if (!b || !b->accepts_input()) return;
+  if (held_by_other(kPadFocus, b) || b->press()) pointers_[kPadFocus].button = b;
+}
+
+void UiLayer::focus_release() { pointer_up(kPadFocus, {0.0f, 0.0f}); }
 
 }  // namespace hl

@@ -1,8 +1,8 @@
-// Draws the widgets over the 3D view and routes mouse presses to buttons and sliders.
+// Draws the widgets over the 3D view and routes mouse, touch and pad presses to buttons and sliders.
 //
 // Widgets are laid out on a 1280x720 reference canvas with y up from the bottom-left;
-// the canvas is scaled uniformly to fit the window's shorter side and stretched along
-// the other, so anchors follow the window's edges.
+// the canvas is scaled uniformly to fit the window's shorter side (times the player's UI
+// scale) and stretched along the other, so anchors follow the window's edges.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -23,8 +23,21 @@ class Image;
 class Button;
 class Slider;
 
+// Drawn above the widgets by the window's own panels, in canvas coordinates.
+struct OverlayItem {
+  glm::vec4 rect{0.0f};
+  glm::vec4 color{0.0f};
+  std::string text;
+  float font_size = 20.0f;
+  glm::vec4 text_color{1.0f};
+};
+
 class UiLayer {
  public:
+  // Pointer ids: touches use their non-negative touch ids.
+  static constexpr long long kMouse = -1;
+  static constexpr long long kPadFocus = -2;
+
   UiLayer() = default;
   ~UiLayer();
   UiLayer(const UiLayer&) = delete;
@@ -33,12 +46,24 @@ class UiLayer {
   // Needs a current GL context and TTF_Init; returns an error text, empty on success.
   std::string init(const std::string& font_file);
   void resize(int width, int height);
+  void set_ui_scale(float ui_scale);
   void draw(const World& world);
+  void draw_overlay(const std::vector<OverlayItem>& items);
 
-  // Pointer events in window pixels, y down.
-  void pointer_down(const World& world, glm::vec2 pixel);
-  void pointer_move(glm::vec2 pixel);
-  void pointer_up(glm::vec2 pixel);
+  // Pointer events in window pixels, y down. Each pointer holds its own button or slider;
+  // a button stays pressed while any pointer holds it and clicks when released over it.
+  void pointer_down(const World& world, long long pointer, glm::vec2 pixel);
+  void pointer_move(long long pointer, glm::vec2 pixel);
+  void pointer_up(long long pointer, glm::vec2 pixel);
+
+  // Pad navigation: steps the focus through the usable buttons in reading order, and
+  // presses or releases the focused one.
+  void focus_step(const World& world, int step);
+  void focus_press();
+  void focus_release();
+
+  glm::vec2 to_canvas(glm::vec2 pixel) const;
+  glm::vec2 canvas() const { return canvas_; }
 
   // The widget's rectangle on the canvas: x, y of its bottom-left corner, width, height.
   glm::vec4 rect_of(const Widget& w) const;
@@ -52,11 +77,19 @@ class UiLayer {
     unsigned used = 0;
   };
 
-  glm::vec2 to_canvas(glm::vec2 pixel) const;
+  struct Pointer {
+    Ref<Button> button;
+    Ref<Slider> slider;
+  };
+
   void quad(glm::vec4 rect, glm::vec4 color);
   void radial(glm::vec4 rect, float fill, glm::vec4 color);
   void flush(GLenum mode, glm::vec4 color, GLuint texture);
+  bool render_text(TextTexture& tex, const std::string& text, int pixel_size);
+  void blit_text(const TextTexture& tex, glm::vec4 rect, const std::string& align, glm::vec4 color);
   void draw_text(const Text& t);
+  void draw_focus();
+  bool held_by_other(long long pointer, const Button* b) const;
   void draw_image(const Image& i);
   void draw_button(const Button& b);
   void draw_slider(const Slider& s);
@@ -70,12 +103,14 @@ class UiLayer {
   std::string font_file_;
   std::map<int, TTF_Font*> fonts_;
   std::map<const Text*, TextTexture> texts_;
+  std::map<std::string, TextTexture> overlay_texts_;
   unsigned frame_ = 0;
   int width_ = 1280, height_ = 720;
   float scale_ = 1.0f;
+  float ui_scale_ = 1.0f;
   glm::vec2 canvas_{1280.0f, 720.0f};
-  Ref<Button> pressed_;
-  Ref<Slider> dragged_;
+  std::map<long long, Pointer> pointers_;
+  Ref<Button> focused_;
 };
 
 }  // namespace hl

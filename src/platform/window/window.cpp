@@ -5,8 +5,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,8 +15,11 @@
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/trace/probes.h"
+#include "platform/window/event_script.h"
+#include "platform/window/input_frontend.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/sound_backend.h"
 #include "platform/window/ui_layer.h"
 
 namespace hl {
@@ -25,8 +28,6 @@ namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kMaxFrameSeconds = 0.1;
-// The "Mouse X" axis reads a tenth of a unit for each pixel the mouse moved this frame.
-constexpr float kMouseAxisPerPixel = 0.1f;
 
 // Owns the SDL subsystems, the window and the GL context, released in reverse order.
 struct SdlSession {
@@ -48,40 +49,13 @@ struct ScreenshotCommand {
   ~ScreenshotCommand() { Probes::get().commands.erase("screenshot"); }
 };
 
-std::string key_name(SDL_Keycode key) {
-  std::string name = SDL_GetKeyName(key);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name;
-}
-
-bool is_driving_key(const std::string& k) {
-  return k == "up" || k == "down" || k == "left" || k == "right" || k == "w" || k == "a" || k == "s" || k == "d" ||
-         k == "space";
-}
-
-// Arrows and WASD hold throttle and steering; they only touch the driving input when one
-// of them changes, so on-screen pedals keep control otherwise.
-void apply_driving_keys(Input& in) {
-  auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b); };
-  in.throttle = static_cast<float>(held("up", "w")) - static_cast<float>(held("down", "s"));
-  in.steer = static_cast<float>(held("right", "d")) - static_cast<float>(held("left", "a"));
-  in.handbrake = in.key("space");
-}
-
-int mouse_slot(Uint8 button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
-}
-
 std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "haulage: no display available (%s); running headless\n", SDL_GetError());
     return std::nullopt;
   }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "haulage: game controllers are unavailable (%s)\n", SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -122,6 +96,7 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
   eo.seed = o.seed;
   try {
     Engine engine(eo);
+    SoundBackend sound(engine.options.data_dir);
     engine.device.internet_reachable = !o.offline;
     if (!o.trace.empty() && !engine.trace.open_file(o.trace)) {
       std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
@@ -133,12 +108,22 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
     }
     engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
 
+    InputFrontEnd input(engine.input, ui, sdl.window);
+    EventScript events;
+    if (const char* file = std::getenv("HAULAGE_WINDOW_EVENTS"); file && *file) {
+      if (std::string failure = events.load(file); !failure.empty()) {
+        std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+        return 2;
+      }
+    }
+
     int width = 1280, height = 720;
     auto render = [&] {
       SDL_GL_GetDrawableSize(sdl.window, &width, &height);
       renderer.draw(engine.world, width, height);
       ui.resize(width, height);
       ui.draw(engine.world);
+      input.draw_overlay();
     };
     ScreenshotCommand command([&](const std::string& file) {
       render();
@@ -146,67 +131,35 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
     });
 
     int swap_interval = -1;
-    float mouse_dx = 0.0f;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     bool closed = false;
-    for (long frame = 0; !closed && !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) {
+    long frame = 0;
+    for (; !closed && !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) {
+      if (std::string failure = events.inject(frame, sdl.window); !failure.empty()) {
+        std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+        return 2;
+      }
+      input.begin_frame();
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-          case SDL_QUIT: closed = true; break;
-          case SDL_KEYDOWN:
-          case SDL_KEYUP: {
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-              bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-              SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-              break;
-            }
-            std::string k = key_name(e.key.keysym.sym);
-            if (e.type == SDL_KEYDOWN) {
-              engine.input.keys_held.insert(k);
-            } else {
-              engine.input.keys_held.erase(k);
-            }
-            if (is_driving_key(k)) apply_driving_keys(engine.input);
-            break;
-          }
-          case SDL_MOUSEBUTTONDOWN:
-          case SDL_MOUSEBUTTONUP: {
-            int slot = mouse_slot(e.button.button);
-            if (slot < 0) break;
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            engine.input.mouse_buttons[slot] = down;
-            if (slot != 0) break;
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(sdl.window, &ww, &wh);
-            glm::vec2 pixel{e.button.x * static_cast<float>(width) / static_cast<float>(ww),
-                            e.button.y * static_cast<float>(height) / static_cast<float>(wh)};
-            if (down)
-              ui.pointer_down(engine.world, pixel);
-            else
-              ui.pointer_up(pixel);
-            break;
-          }
-          case SDL_MOUSEMOTION: {
-            mouse_dx += static_cast<float>(e.motion.xrel);
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(sdl.window, &ww, &wh);
-            ui.pointer_move({e.motion.x * static_cast<float>(width) / static_cast<float>(ww),
-                             e.motion.y * static_cast<float>(height) / static_cast<float>(wh)});
-            break;
-          }
-          default: break;
-        }
+        if (e.type == SDL_QUIT)
+          closed = true;
+        else
+          input.handle(e, engine.world);
       }
       if (closed) break;
-      engine.input.mouse_x = mouse_dx * kMouseAxisPerPixel;
-      mouse_dx = 0.0f;
+      input.end_events();
 
       Uint64 now = SDL_GetPerformanceCounter();
       double dt = std::min(static_cast<double>(now - last) / ticks_per_second, kMaxFrameSeconds);
       last = now;
       engine.run_frame(dt);
+      if (std::string failure = events.check(frame, engine.input, engine.world); !failure.empty()) {
+        std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+        return 1;
+      }
+      sound.update(audio());
 
       int wanted = engine.device.vsync_count > 0 ? 1 : 0;
       if (wanted != swap_interval) {
@@ -226,6 +179,11 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
       }
+    }
+    // A run that stops early must not pass checks it never reached.
+    if (!events.empty() && frame <= events.last_frame()) {
+      std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: the run ended at frame %ld, before the last step\n", frame);
+      return 1;
     }
     return 0;
   } catch (const ContentError& e) {

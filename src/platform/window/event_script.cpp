@@ -1,0 +1,215 @@
+#include "platform/window/event_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/input/input.h"
+#include "platform/scene/object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/widgets.h"
+
+namespace hl {
+
+namespace {
+
+// The argument count of each step; expect_text takes the rest of its line as one text.
+const std::map<std::string, std::size_t>& arities() {
+  static const std::map<std::string, std::size_t> a = {
+      {"mouse_down", 2},      {"mouse_up", 2},        {"mouse_move", 2},     {"finger_down", 3},
+      {"finger_move", 3},     {"finger_up", 3},       {"key_down", 1},       {"key_up", 1},
+      {"pad_attach", 0},      {"pad_detach", 0},      {"pad_axis", 2},       {"pad_button", 2},
+      {"expect_throttle", 1}, {"expect_steer", 1},    {"expect_handbrake", 1}, {"expect_touches", 1},
+      {"expect_key", 2},      {"expect_text", 2}};
+  return a;
+}
+
+bool number(const std::string& s, double& out) {
+  std::istringstream in(s);
+  return static_cast<bool>(in >> out) && in.eof();
+}
+
+std::string format(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+}  // namespace
+
+EventScript::~EventScript() {
+  if (pad_) SDL_JoystickClose(pad_);
+  if (pad_index_ >= 0) SDL_JoystickDetachVirtual(pad_index_);
+}
+
+std::string EventScript::load(const std::string& file) {
+  file_ = file;
+  std::ifstream in(file);
+  if (!in) return "cannot read the event file " + file;
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    text = text.substr(0, text.find('#'));
+    std::istringstream words(text);
+    std::string head;
+    if (!(words >> head)) continue;
+    Step step;
+    step.line = line;
+    auto where = [&] { return file + ":" + std::to_string(line) + ": "; };
+    double frame = 0;
+    std::string frame_text;
+    if (head != "frame" || !(words >> frame_text) || !number(frame_text, frame) || frame < 0 || frame != std::floor(frame))
+      return where() + "a step starts with \"frame N\"";
+    step.frame = static_cast<long>(frame);
+    if (!(words >> step.what)) return where() + "the step names nothing to do";
+    auto arity = arities().find(step.what);
+    if (arity == arities().end()) return where() + "unknown step \"" + step.what + "\"";
+    std::size_t single_words = step.what == "expect_text" ? 1 : arity->second;
+    for (std::string w; step.args.size() < single_words && words >> w;) step.args.push_back(w);
+    if (step.what == "expect_text") {
+      std::string rest;
+      std::getline(words >> std::ws, rest);
+      rest.erase(rest.find_last_not_of(" \t\r") + 1);
+      if (!rest.empty()) step.args.push_back(rest);
+    }
+    std::string extra;
+    if (step.args.size() != arity->second || words >> extra)
+      return where() + "\"" + step.what + "\" takes " + std::to_string(arity->second) + " arguments";
+    steps_.push_back(std::move(step));
+  }
+  return {};
+}
+
+long EventScript::last_frame() const {
+  long last = 0;
+  for (const Step& s : steps_) last = std::max(last, s.frame);
+  return last;
+}
+
+std::string EventScript::inject(long frame, SDL_Window* window) {
+  int width = 1, height = 1;
+  SDL_GetWindowSize(window, &width, &height);
+  Uint32 window_id = SDL_GetWindowID(window);
+  for (const Step& s : steps_) {
+    if (s.frame != frame || s.what.rfind("expect_", 0) == 0) continue;
+    auto where = [&] { return file_ + ":" + std::to_string(s.line) + ": "; };
+    std::vector<double> n;
+    for (const std::string& a : s.args) {
+      double v = 0;
+      n.push_back(number(a, v) ? v : std::nan(""));
+    }
+    auto numeric = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i)
+        if (std::isnan(n[i])) return false;
+      return true;
+    };
+    SDL_Event e{};
+    const std::string& w = s.what;
+    if (w.rfind("mouse_", 0) == 0) {
+      if (!numeric(0, 2)) return where() + "a mouse step takes two numbers";
+      int x = static_cast<int>(n[0]), y = static_cast<int>(n[1]);
+      if (w == "mouse_move") {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = window_id;
+        e.motion.x = x;
+        e.motion.y = y;
+      } else {
+        e.type = w == "mouse_down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = window_id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = w == "mouse_down" ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+      }
+    } else if (w.rfind("finger_", 0) == 0) {
+      if (!numeric(0, 3)) return where() + "a finger step takes three numbers";
+      e.type = w == "finger_down" ? SDL_FINGERDOWN : w == "finger_up" ? SDL_FINGERUP : SDL_FINGERMOTION;
+      e.tfinger.windowID = window_id;
+      e.tfinger.fingerId = static_cast<SDL_FingerID>(n[0]);
+      e.tfinger.x = static_cast<float>(n[1] / width);
+      e.tfinger.y = static_cast<float>(n[2] / height);
+      e.tfinger.pressure = w == "finger_up" ? 0.0f : 1.0f;
+    } else if (w == "key_down" || w == "key_up") {
+      SDL_Keycode key = SDL_GetKeyFromName(s.args[0].c_str());
+      if (key == SDLK_UNKNOWN) return where() + "unknown key \"" + s.args[0] + "\"";
+      e.type = w == "key_down" ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = window_id;
+      e.key.state = w == "key_down" ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = key;
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    } else if (w == "pad_attach") {
+      if (pad_) return where() + "a pad is attached already";
+      SDL_VirtualJoystickDesc desc{};
+      desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+      desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+      desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+      desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+      desc.name = "Haulage test pad";
+      pad_index_ = SDL_JoystickAttachVirtualEx(&desc);
+      if (pad_index_ < 0) return where() + "cannot attach a virtual pad: " + SDL_GetError();
+      pad_ = SDL_JoystickOpen(pad_index_);
+      if (!pad_) return where() + "cannot open the virtual pad: " + SDL_GetError();
+      continue;
+    } else if (w == "pad_detach") {
+      if (!pad_) return where() + "no pad is attached";
+      SDL_JoystickClose(pad_);
+      SDL_JoystickDetachVirtual(pad_index_);
+      pad_ = nullptr;
+      pad_index_ = -1;
+      continue;
+    } else if (w == "pad_axis") {
+      SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(s.args[0].c_str());
+      if (!pad_ || axis == SDL_CONTROLLER_AXIS_INVALID || !numeric(1, 2))
+        return where() + "pad_axis needs an attached pad, an axis name and a value";
+      // The virtual pad reports the change as a real controller event on the next poll.
+      SDL_JoystickSetVirtualAxis(pad_, axis, static_cast<Sint16>(std::clamp(n[1], -32768.0, 32767.0)));
+      continue;
+    } else if (w == "pad_button") {
+      SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(s.args[0].c_str());
+      if (!pad_ || button == SDL_CONTROLLER_BUTTON_INVALID || (s.args[1] != "down" && s.args[1] != "up"))
+        return where() + "pad_button needs an attached pad, a button name and down or up";
+      SDL_JoystickSetVirtualButton(pad_, button, s.args[1] == "down" ? SDL_PRESSED : SDL_RELEASED);
+      continue;
+    }
+    if (SDL_PushEvent(&e) < 0) return where() + "cannot push the event: " + SDL_GetError();
+  }
+  return {};
+}
+
+std::string EventScript::check(long frame, const Input& input, const World& world) const {
+  for (const Step& s : steps_) {
+    if (s.frame != frame || s.what.rfind("expect_", 0) != 0) continue;
+    std::string where = file_ + ":" + std::to_string(s.line) + ": ";
+    double want = 0;
+    auto compare = [&](const char* what, double got) -> std::string {
+      if (!number(s.args[0], want)) return where + s.what + " takes a number";
+      if (std::abs(got - want) > 1e-3) return where + "expected " + what + " " + format(want) + ", got " + format(got);
+      return {};
+    };
+    std::string failure;
+    if (s.what == "expect_throttle") failure = compare("throttle", input.throttle);
+    if (s.what == "expect_steer") failure = compare("steer", input.steer);
+    if (s.what == "expect_handbrake") failure = compare("handbrake", input.handbrake ? 1 : 0);
+    if (s.what == "expect_touches") failure = compare("touches", input.touch_count());
+    if (s.what == "expect_key") {
+      bool held = input.key(s.args[0]);
+      if (s.args[1] != "held" && s.args[1] != "released") return where + "expect_key takes held or released";
+      if (held != (s.args[1] == "held"))
+        failure = where + "expected \"" + s.args[0] + "\" " + s.args[1] + ", it is " + (held ? "held" : "released");
+    }
+    if (s.what == "expect_text") {
+      const SceneObject* o = world.find_by_name(s.args[0]);
+      const Text* t = o ? o->get<Text>() : nullptr;
+      if (!t)
+        failure = where + "no object \"" + s.args[0] + "\" with a Text";
+      else if (t->text != s.args[1])
+        failure = where + "expected the text of \"" + s.args[0] + "\" to be \"" + s.args[1] + "\", it is \"" + t->text + "\"";
+    }
+    if (!failure.empty()) return failure;
+  }
+  return {};
+}
+
+}  // namespace hl

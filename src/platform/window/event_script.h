@@ -1,0 +1,56 @@
+// A developer aid for tests: HAULAGE_WINDOW_EVENTS=FILE names timed synthetic input that the
+// window pushes into SDL's event queue, and checks of the input state that fail the run.
+//
+// One line per step, "frame N WHAT ARGS", '#' starts a comment. Positions are window pixels,
+// y down. WHAT is one of:
+//   mouse_down X Y, mouse_up X Y, mouse_move X Y    the left button
+//   finger_down ID X Y, finger_move ID X Y, finger_up ID X Y
+//   key_down NAME, key_up NAME                       SDL key names ("up", "i", "f1")
+//   pad_attach, pad_detach                           a virtual game controller
+//   pad_axis AXIS VALUE, pad_button BUTTON down|up   SDL controller names ("leftx", "a")
+//   expect_throttle V, expect_steer V, expect_handbrake 0|1, expect_touches N
+//   expect_key NAME held|released                    a name in Input::keys_held
+//   expect_text OBJECT TEXT...                       the Text of the named object
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace hl {
+
+class Input;
+class World;
+
+class EventScript {
+ public:
+  EventScript() = default;
+  ~EventScript();
+  EventScript(const EventScript&) = delete;
+  EventScript& operator=(const EventScript&) = delete;
+
+  // Returns an error text naming the file and line, empty on success.
+  std::string load(const std::string& file);
+  bool empty() const { return steps_.empty(); }
+  long last_frame() const;
+
+  // Pushes the frame's events before the window polls them; returns an error text.
+  std::string inject(long frame, SDL_Window* window);
+  // Runs the frame's checks once the frame has run; returns the first failure.
+  std::string check(long frame, const Input& input, const World& world) const;
+
+ private:
+  struct Step {
+    int line = 0;
+    long frame = 0;
+    std::string what;
+    std::vector<std::string> args;
+  };
+  std::string file_;
+  std::vector<Step> steps_;
+  SDL_Joystick* pad_ = nullptr;
+  int pad_index_ = -1;
+};
+
+}  // namespace hl

@@ -1,0 +1,49 @@
+// The window's input: routes SDL mouse, touch, keyboard and game-controller events to the
+// widgets, the engine's Input and the controls panel, and keeps the control map saved.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/window/controls_config.h"
+#include "platform/window/input_panel.h"
+#include "platform/window/input_router.h"
+
+namespace hl {
+
+class UiLayer;
+class World;
+
+class InputFrontEnd {
+ public:
+  // Loads the control map from controls_path() and applies its UI scale to the layer.
+  InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window);
+
+  // Before the frame's events: touches that ended go, the others become stationary.
+  void begin_frame();
+  void handle(const SDL_Event& e, const World& world);
+  // After the frame's events: the mouse axis of the frame.
+  void end_events();
+  // Draws the controls panel when it is open; call after the widgets every frame.
+  void draw_overlay();
+
+ private:
+  glm::vec2 to_pixels(float window_x, float window_y) const;
+  void key(const SDL_KeyboardEvent& k);
+  void pad_button(const SDL_ControllerButtonEvent& b, const World& world);
+  void pad_axis(const SDL_ControllerAxisEvent& a);
+  void finger(const SDL_TouchFingerEvent& f, const World& world);
+  void apply(bool save);
+
+  Input& input_;
+  UiLayer& ui_;
+  SDL_Window* window_;
+  std::string file_;
+  Controls controls_;
+  InputRouter router_;
+  ControlsPanel panel_;
+  float mouse_dx_ = 0.0f;
+};
+
+}  // namespace hl

@@ -1,0 +1,42 @@
+// The desktop settings panel (F1): lists each action with its keys and pad inputs, rebinds
+// one after a click, and sets the UI scale.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/window/controls_config.h"
+#include "platform/window/ui_layer.h"
+
+namespace hl {
+
+class ControlsPanel {
+ public:
+  bool is_open() const { return open_; }
+  void toggle();
+  // True while a clicked action waits for its new key or pad input.
+  bool waiting() const { return !waiting_for_.empty(); }
+
+  std::vector<OverlayItem> items(const Controls& controls, glm::vec2 canvas) const;
+  // Each returns true when it changed the controls.
+  bool click(Controls& controls, glm::vec2 canvas_point, glm::vec2 canvas);
+  bool bind_key(Controls& controls, const std::string& key);
+  bool bind_pad(Controls& controls, const std::string& pad_input);
+
+ private:
+  struct Layout {
+    glm::vec4 panel, title, scale_row, scale_down, scale_up, defaults, hint;
+    std::vector<glm::vec4> rows;
+    float unit = 1.0f;
+  };
+  static Layout layout(glm::vec2 canvas);
+
+  bool open_ = false;
+  std::string waiting_for_;
+};
+
+// Moves the UI scale a step up or down within its limits.
+float stepped_ui_scale(float scale, int steps);
+
+}  // namespace hl
