@@ -36,18 +36,28 @@ Input& input() { return engine().input; }
 Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
   assert(!g_engine && "one engine at a time");
   g_engine = this;
-  device.headless = options.headless;
-  device.seed(options.seed);
-  store = std::make_unique<Store>(options.save_file, [](const std::string& w) { std::fprintf(stderr, "warning: %s\n", w.c_str()); });
-  prefs = std::make_unique<Prefs>(*store);
-  world.on_destroyed = [](ObjectId) {};
-  for (auto& [order, make] : system_factories()) systems_.push_back(make());
-  scenes = std::make_unique<SceneManager>(options.data_dir);
+  try {
+    device.headless = options.headless;
+    device.seed(options.seed);
+    store = std::make_unique<Store>(options.save_file, [](const std::string& w) { std::fprintf(stderr, "warning: %s\n", w.c_str()); });
+    prefs = std::make_unique<Prefs>(*store);
+    // Sequences end while their object still exists: their locals may touch it as they go.
+    world.on_destroyed = [this](ObjectId id) { scheduler.end_owned_by(id); };
+    for (auto& [order, make] : system_factories()) systems_.push_back(make());
+    scenes = std::make_unique<SceneManager>(options.data_dir);
+  } catch (...) {
+    // A failed start (a bad build list) must not leave a dangling engine behind.
+    g_engine = nullptr;
+    throw;
+  }
 }
 
 Engine::~Engine() {
   world.destroy_scene_objects();
-  for (SceneObject* o : world.objects()) world.destroy_now(ObjectRef(o));
+  // By handle: destroying a survivor takes its children, which come later in the list.
+  std::vector<ObjectRef> survivors;
+  for (SceneObject* o : world.objects()) survivors.emplace_back(o);
+  for (const ObjectRef& o : survivors) world.destroy_now(o);
   scheduler.sweep();
   scenes.reset();
   systems_.clear();

@@ -24,8 +24,8 @@ const std::set<std::string>& object_keys() {
   return keys;
 }
 
-glm::vec3 read_vec3(const Json& j, LoadContext& ctx, const char* what) {
-  if (!j.is_array() || j.size() != 3) ctx.fail(std::string(what) + " must be an array of three numbers");
+glm::vec3 read_vec3(const Json& j, LoadContext& ctx) {
+  if (!j.is_array() || j.size() != 3) ctx.fail("expected an array of three numbers");
   glm::vec3 v;
   for (int i = 0; i < 3; ++i) v[i] = detail::json_float(j[i], ctx);
   return v;
@@ -100,8 +100,8 @@ void FieldTraits<PrefabAsset>::load(PrefabAsset& v, const Json& j, LoadContext& 
 void LoadContext::fail(const std::string& what) const {
   std::string msg = file_;
   if (!object_path_.empty()) msg += ": object '" + object_path_ + "'";
-  if (!component_.empty()) msg += ": " + component_;
-  if (!field_.empty()) msg += "." + field_;
+  if (!component_.empty()) msg += ": " + component_ + (field_.empty() ? "" : "." + field_);
+  else if (!field_.empty()) msg += ": " + field_;
   throw ContentError(msg + ": " + what);
 }
 
@@ -193,7 +193,8 @@ ObjectRef SceneBuilder::batch(F&& build) {
     for (Component* c : created_)
       if (std::string err = c->content_error(); !err.empty()) {
         SceneObject& o = c->scene_object();
-        throw ContentError("object '" + o.name() + "': " + c->info().name + ": " + err);
+        std::string file = o.source() ? o.source()->file + ": " : "";
+        throw ContentError(file + "object '" + o.name() + "': " + c->info().name + ": " + err);
       }
   } catch (...) {
     pending_.clear();
@@ -267,14 +268,17 @@ ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<con
   ctx.scope_ = scope;
   if (!node.is_object()) ctx.fail("an object must be a JSON object, got " + type_name(node));
   std::string name;
-  if (auto n = node.find("name"); n != node.end()) name = detail::json_text(*n, ctx);
-  else if (node.find("prefab") == node.end()) ctx.fail("an object needs a 'name'");
+  if (auto n = node.find("name"); n != node.end()) {
+    ctx.field_ = "name";
+    name = detail::json_text(*n, ctx);
+    ctx.field_.clear();
+  } else if (node.find("prefab") == node.end()) {
+    ctx.fail("an object needs a 'name'");
+  }
   std::string path = parent_path.empty() ? name : parent_path + "/" + name;
   ctx.object_path_ = path;
   for (auto& [key, value] : node.items())
     if (!object_keys().count(key)) ctx.fail("unknown key '" + key + "'");
-  if (SceneObject* p = parent.get(); p && !name.empty() && p->find_child(name))
-    ctx.fail("two children of '" + p->name() + "' are named '" + name + "'");
 
   ObjectRef ref;
   if (auto pf = node.find("prefab"); pf != node.end()) {
@@ -287,11 +291,14 @@ ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<con
     if (root_node == pdoc->end() || !root_node->is_object()) ctx.fail("template '" + pfile + "' needs an object 'object'");
     auto pscope = std::make_shared<Scope>();
     pscope->file = pfile;
+    // Paths inside the template file start at its root, as that file is read.
     prefab_stack_.push_back(pfile);
-    ref = build_object(*root_node, pdoc, pfile, pscope, parent, scene_index, parent_path);
+    ref = build_object(*root_node, pdoc, pfile, pscope, parent, scene_index, "");
     prefab_stack_.pop_back();
     SceneObject& o = *ref;
     if (!name.empty()) o.name_ = name;
+    // A copy of the placed template places it again, overrides and all.
+    o.source_ = std::make_shared<ObjectSource>(ObjectSource{doc, &node, file, scope});
   } else {
     SceneObject& o = world().create(name, parent, scene_index);
     ref = ObjectRef(&o);
@@ -329,18 +336,27 @@ ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<con
     }
   }
   SceneObject& o = *ref;
-  if (auto v = node.find("tag"); v != node.end()) o.tag_ = detail::json_text(*v, ctx);
-  if (auto v = node.find("active"); v != node.end()) o.active_self_ = detail::json_bool(*v, ctx);
-  if (auto v = node.find("survives"); v != node.end()) o.survives_ = detail::json_bool(*v, ctx);
-  if (auto v = node.find("position"); v != node.end()) o.local_position_ = read_vec3(*v, ctx, "position");
-  if (auto v = node.find("rotation"); v != node.end())
-    o.local_rotation_ = glm::quat(glm::radians(read_vec3(*v, ctx, "rotation")));
-  if (auto v = node.find("scale"); v != node.end()) o.local_scale_ = read_vec3(*v, ctx, "scale");
-  if (auto v = node.find("id"); v != node.end()) {
-    std::string id = detail::json_text(*v, ctx);
-    if (id.empty() || id.find_first_of("/:#") != std::string::npos) ctx.fail("id '" + id + "' must be a plain word");
-    if (!scope->ids.emplace(id, o.id()).second) ctx.fail("two objects have the id '" + id + "'");
+  // Paths in a file name children, so siblings there need distinct names; copies placed
+  // by code (the roots of their own build) need not.
+  if (SceneObject* p = parent.get(); p && !parent_path.empty())
+    for (ObjectId sibling : p->children_)
+      if (SceneObject* s = resolve(sibling); s && s != &o && s->name_ == o.name_)
+        ctx.fail("two children of '" + p->name() + "' are named '" + o.name_ + "'");
+  for (auto& [key, value] : node.items()) {
+    ctx.field_ = key;
+    if (key == "tag") o.tag_ = detail::json_text(value, ctx);
+    else if (key == "active") o.active_self_ = detail::json_bool(value, ctx);
+    else if (key == "survives") o.survives_ = detail::json_bool(value, ctx);
+    else if (key == "position") o.local_position_ = read_vec3(value, ctx);
+    else if (key == "rotation") o.local_rotation_ = glm::quat(glm::radians(read_vec3(value, ctx)));
+    else if (key == "scale") o.local_scale_ = read_vec3(value, ctx);
+    else if (key == "id") {
+      std::string id = detail::json_text(value, ctx);
+      if (id.empty() || id.find_first_of("/:#") != std::string::npos) ctx.fail("id '" + id + "' must be a plain word");
+      if (!scope->ids.emplace(id, o.id()).second) ctx.fail("two objects have the id '" + id + "'");
+    }
   }
+  ctx.field_.clear();
   if (auto c = node.find("children"); c != node.end()) {
     if (node.find("prefab") != node.end()) ctx.fail("a placed template cannot list 'children'");
     if (!c->is_array()) ctx.fail("'children' must be an array");
@@ -389,7 +405,8 @@ void SceneBuilder::add_override(SceneObject& root, const std::string& key, const
   }
   const FieldInfo* f = cls->find_field(field_name);
   if (!f) ctx.fail("override '" + key + "': unknown field '" + field_name + "'");
-  pending_.push_back(PendingField{comp, f, &value, scope, file, path + "/" + child_path, cls_name});
+  std::string target_path = child_path.empty() ? path : path + "/" + child_path;
+  pending_.push_back(PendingField{comp, f, &value, scope, file, target_path, cls_name});
 }
 
 void SceneBuilder::resolve_fields() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/scene/class_info.h"
 #include "platform/scene/component.h"
@@ -71,6 +72,12 @@ void Scheduler::stop_all(const Component& owner) {
     if (!e.done && e.handle && e.component == &owner) finish(e);
 }
 
+void Scheduler::end_owned_by(ObjectId owner) {
+  // By index: a frame's locals may start sequences as they are destroyed.
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].done && entries_[i].owner == owner) finish(entries_[i]);
+}
+
 bool Scheduler::due(const Wait& w) const {
   switch (w.kind) {
     case WaitKind::None: return true;
@@ -100,11 +107,12 @@ void Scheduler::resume(std::size_t index) {
 }
 
 void Scheduler::finish(Entry& e) {
-  if (e.handle) e.handle.destroy();
-  e.handle = {};
+  Task::Handle h = std::exchange(e.handle, {});
   e.op = nullptr;
   e.done = true;
   dirty_ = true;
+  // Last, as `e` may move: the frame's locals may start sequences as they are destroyed.
+  if (h) h.destroy();
 }
 
 void Scheduler::run_due() {

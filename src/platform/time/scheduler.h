@@ -25,6 +25,8 @@ class Scheduler {
   void cancel_invoke(const Component& owner, std::string_view op);
   bool is_invoking(const Component& owner, std::string_view op) const;
   void stop_all(const Component& owner);
+  // Ends the sequences and delayed calls of an object that is being destroyed.
+  void end_owned_by(ObjectId owner);
 
   // Resumes what is due in this frame's pass, then the end-of-frame pass.
   void run_due();

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene/object.h"
 
@@ -74,13 +75,16 @@ bool Button::click() {
 float Slider::clamp(float v) const { return std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value)); }
 
 void Slider::set_value(float v) {
+  if (std::isnan(v)) return;  // lies in no range
   float c = clamp(v);
   if (c == value_) return;
   value_ = c;
   on_value_changed.fire(Value{value_});
 }
 
-void Slider::set_value_without_notify(float v) { value_ = clamp(v); }
+void Slider::set_value_without_notify(float v) {
+  if (!std::isnan(v)) value_ = clamp(v);
+}
 
 std::string Slider::content_error() const {
   if (!(min_value <= max_value)) return "min_value must not exceed max_value";
