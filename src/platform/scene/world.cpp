@@ -10,6 +10,9 @@ namespace hl {
 
 namespace {
 World* g_world = nullptr;
+// Generations are unique across every world of the process, so a handle kept from an
+// earlier world (a static access point in a test) never names an object of a later one.
+std::uint32_t g_last_generation = 0;
 }
 
 World& world() {
@@ -49,7 +52,7 @@ SceneObject& World::create(std::string name, ObjectRef parent, int scene_index) 
     slots_.emplace_back();
     generations_.push_back(0);
   }
-  ++generations_[index];
+  generations_[index] = ++g_last_generation;
   slots_[index] = std::make_unique<SceneObject>();
   SceneObject& o = *slots_[index];
   o.id_ = ObjectId{index, generations_[index]};
@@ -220,7 +223,7 @@ void World::free_slot(SceneObject& o) {
       std::erase(unstarted_, b);
     }
   std::uint32_t index = o.id_.index;
-  ++generations_[index];  // every handle to it now answers "gone"
+  generations_[index] = 0;  // every handle to it now answers "gone"
   slots_[index].reset();
   free_.push_back(index);
   --live_count_;

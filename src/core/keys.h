@@ -1,0 +1,37 @@
+// The store keys every scene reads, and the read-change-write of counters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core::key {
+
+inline constexpr std::string_view coins = "coins";
+inline constexpr std::string_view levels = "levels";
+inline constexpr std::string_view give_reward = "GiveReward";
+inline constexpr std::string_view buy_vehicle = "BuyVehicle";  // + truck index
+inline constexpr std::string_view reward_car = "RewardCar";    // + truck index
+inline constexpr std::string_view car_reward_ad = "CarRewardAD";
+inline constexpr std::string_view score = "Score";
+inline constexpr std::string_view vehicle = "Vehicle";
+inline constexpr std::string_view start_panel = "startpanel";
+inline constexpr std::string_view quality_index = "QualityIndex";
+inline constexpr std::string_view control_index = "ControlIndex";
+inline constexpr std::string_view sound_setting = "SoundSetting";
+inline constexpr std::string_view sound_volume = "SoundVolume";
+inline constexpr std::string_view music_volume = "MusicVolume";
+inline constexpr std::string_view master_volume = "Vvalue";
+inline constexpr std::string_view sound = "sound";
+inline constexpr std::string_view control = "control";
+inline constexpr std::string_view ads_removed = "AdsRemoved";
+
+// A per-truck key: the prefix and the index in decimal ("BuyVehicle2").
+std::string per_truck(std::string_view prefix, int index);
+
+// Reads an integer key, adds `delta` and writes it back in one step.
+void add(std::string_view key, int delta);
+
+// The highest level the player may start: "levels", written as 1 when it reads 0.
+int unlocked_levels();
+
+}  // namespace core::key

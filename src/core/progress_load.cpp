@@ -1,0 +1,28 @@
+#include "core/progress_load.h"
+
+#include "platform/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace core {
+
+hl::Task LoadSceneName(std::shared_ptr<hl::AsyncLoad>& async, float maxLoadingTime, std::string sceneName) {
+  co_await hl::game_seconds(maxLoadingTime);
+  async = hl::scenes().open_async(sceneName);
+  while (!async->done) co_await hl::next_frame();
+}
+
+hl::Task LoadingProgress(hl::Ref<hl::Slider> loadingSlider, hl::Ref<hl::Text> loadingCountText, float maxLoadingTime) {
+  // Summed in double: 180 frames of 1/60 s summed in float fall short of 3 s.
+  double elapsed = 0.0;
+  while (elapsed < maxLoadingTime) {
+    // Each frame counts once, at its end; started inside a frame, the bar would otherwise
+    // count that frame twice, in its first step and again at the end of the frame.
+    co_await hl::end_of_frame();
+    elapsed += hl::engine().clock.delta_time();
+    loadingSlider->set_value(static_cast<float>(elapsed / maxLoadingTime));
+    // Cut off, not rounded: 0.749 shows 74%.
+    loadingCountText->set_text(std::to_string(static_cast<int>(loadingSlider->value() * 100.0f)) + "%");
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,24 @@
+// The game's side of the advert and analytics boundary: the internet check, banner
+// changes, analytics calls made only while online, and the web addresses of settings.json.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Reachable through any network counts as online.
+bool online();
+
+// Hides every banner, then shows the one slot of the new screen.
+void change_banner(int slot);
+
+// Analytics calls: made only while online, dropped (not queued) otherwise.
+void log_event(const std::string& name);
+void log_event(const std::string& name, const std::string& parameter, const std::string& value);
+
+// An address of the "web" section of settings.json ("store_page", "privacy_policy", ...);
+// raises ContentError when it is missing.
+std::string web_address(std::string_view name);
+
+}  // namespace core

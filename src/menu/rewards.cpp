@@ -1,0 +1,69 @@
+#include "core/keys.h"
+#include "core/services.h"
+#include "menu/main_menu.h"
+#include "platform/ads/ad_service.h"
+#include "platform/device/device.h"
+#include "platform/scene/object.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+std::string reward_key(int truck) { return core::key::per_truck(core::key::reward_car, truck); }
+
+}  // namespace
+
+void MainMenu::CheckCarAdNo() {
+  hl::Prefs& prefs = hl::prefs();
+  if (prefs.get_int(core::key::car_reward_ad) != 0) return;
+  for (int truck = 0; truck < 3; ++truck) prefs.set_int(reward_key(truck), GiveRewardAdNo.at(truck));
+  prefs.set_int(core::key::car_reward_ad, 1);
+}
+
+void MainMenu::CheckRewardADNo() {
+  int& left = GiveRewardAdNo.at(carNumber);
+  left = hl::prefs().get_int(reward_key(carNumber));
+  RewardAdText->set_text(std::to_string(left));
+}
+
+void MainMenu::OnCarRewardAd() {
+  if (!core::online()) {
+    InternetPanel->set_active(true);
+    return;
+  }
+  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &MainMenu::VSGiveCarReward),
+                                         hl::ad_action(*this, &MainMenu::RewardFail));
+}
+
+void MainMenu::OnFreeRewardAd() {
+  if (!core::online()) {
+    InternetPanel->set_active(true);
+    return;
+  }
+  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &MainMenu::GiveFreeReward),
+                                         hl::ad_action(*this, &MainMenu::RewardFail));
+}
+
+// The advert watched while the counter shows 1 (or less) unlocks the truck; the counter
+// itself stays where it is.
+void MainMenu::VSGiveCarReward() {
+  if (GiveRewardAdNo.at(carNumber) > 1) {
+    hl::prefs().set_int(reward_key(carNumber), hl::prefs().get_int(reward_key(carNumber)) - 1);
+    CheckRewardADNo();
+    return;
+  }
+  hl::prefs().set_int(core::key::per_truck(core::key::buy_vehicle, carNumber), 1);
+  CheckCarPurchase();
+}
+
+void MainMenu::GiveFreeReward() { core::key::add(core::key::coins, 1000); }
+
+void MainMenu::RewardFail() { AdnotavailPanel->set_active(true); }
+
+void MainMenu::Ad(std::string address) { hl::device().open_url(address); }
+
+hl::Task MainMenu::SetOffCongPanel() {
+  CongrtsCarUnlockText->set_active(true);
+  co_await hl::real_seconds(3);
+  CongrtsCarUnlockText->set_active(false);
+}

@@ -1,0 +1,47 @@
+#include "platform/ads/providers.h"
+
+#include "platform/scene/object.h"
+
+namespace hl {
+
+bool LocalProvider::interstitial_ready() const { return !service_.settings().interstitial_unit.empty(); }
+
+void LocalProvider::show_interstitial() {
+  service_.interstitial_panel->set_active(true);
+  service_.start_sequence(
+      service_.close_interstitial_after(++service_.interstitial_show_, service_.settings().local_interstitial_seconds));
+}
+
+bool LocalProvider::rewarded_configured() const { return !service_.settings().rewarded_unit.empty(); }
+bool LocalProvider::rewarded_ready() const { return rewarded_configured(); }
+bool LocalProvider::rewarded_interstitial_ready() const {
+  return !service_.settings().rewarded_interstitial_unit.empty();
+}
+
+void LocalProvider::show_rewarded(bool, std::function<void()> earned) {
+  service_.rewarded_panel->set_active(true);
+  service_.start_sequence(
+      service_.watch_rewarded(++service_.rewarded_show_, service_.settings().local_rewarded_seconds, std::move(earned)));
+}
+
+namespace ads {
+ScriptedState& scripted_state() {
+  static ScriptedState state;
+  return state;
+}
+}  // namespace ads
+
+bool ScriptedProvider::interstitial_ready() const { return ads::scripted_state().interstitial_ready; }
+void ScriptedProvider::show_interstitial() { ++ads::scripted_state().interstitials_shown; }
+void ScriptedProvider::request_interstitial() { ++ads::scripted_state().interstitial_requests; }
+
+bool ScriptedProvider::rewarded_configured() const {
+  return ads::scripted_state().rewarded != ads::RewardedOutcome::Unconfigured;
+}
+bool ScriptedProvider::rewarded_ready() const { return ads::scripted_state().rewarded == ads::RewardedOutcome::Complete; }
+
+// A scripted advert is watched to the end the moment it is shown.
+void ScriptedProvider::show_rewarded(bool, std::function<void()> earned) { earned(); }
+void ScriptedProvider::request_rewarded() { ++ads::scripted_state().rewarded_requests; }
+
+}  // namespace hl

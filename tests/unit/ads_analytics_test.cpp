@@ -1,0 +1,70 @@
+// The analytics service: events dropped before start-up, appended one JSON object a line
+// beside the save file after it, and none written while the save lives in memory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "menu_fixture.h"
+#include "core/ad_hooks.h"
+#include "platform/ads/analytics.h"
+
+namespace game::test {
+namespace {
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class Analytics : public ::testing::Test {
+ protected:
+  // CTest runs each case in its own process at the same time as the others.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("haulage_analytics_test_" + std::to_string(::getpid()));
+  Analytics() {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~Analytics() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(Analytics, AcceptsEventsOnlyOnceStarted) {
+  hl::Engine engine(hl::EngineOptions{kGameData, dir / "save.db", true, 1});
+  engine.device.platform = "iphone";
+  engine.scenes->open_now("GamePlay");
+  engine.run_frame(kFrame);
+  hl::AnalyticsService& analytics = *hl::AnalyticsService::Instance;
+  ASSERT_FALSE(analytics.initialised()) << "on the iPhone platform the permission answer starts analytics";
+  analytics.log_event("Early");
+  engine.world.find<AnalyticsStartup>()->OnTrackingDenied();
+  analytics.log_event("MainMenu");
+  analytics.log_event("LevelComplete", "7", "");
+  EXPECT_EQ(analytics.log_file(), dir / "analytics.jsonl");
+  EXPECT_EQ(lines_of(dir / "analytics.jsonl"),
+            (std::vector<std::string>{R"({"event":"MainMenu"})", R"({"event":"LevelComplete","parameter":"7","value":""})"}));
+  int logged = 0;
+  for (const hl::TraceEvent& e : engine.trace.events()) logged += e.kind == "analytics.log";
+  EXPECT_EQ(logged, 3) << "every call is traced, accepted or not";
+}
+
+TEST_F(Analytics, StartsBeforeTheFirstFrameElsewhere) {
+  hl::Engine engine(hl::EngineOptions{kGameData, dir / "save.db", true, 1});
+  engine.scenes->open_now("MainMenu");
+  engine.run_frame(kFrame);
+  EXPECT_TRUE(hl::AnalyticsService::Instance->initialised());
+  EXPECT_EQ(lines_of(dir / "analytics.jsonl"), std::vector<std::string>{R"({"event":"MainMenu"})"});
+}
+
+TEST_F(Analytics, WritesNothingWhileTheSaveIsInMemory) {
+  hl::Engine engine(hl::EngineOptions{kGameData, "", true, 1});
+  engine.scenes->open_now("MainMenu");
+  engine.run_frame(kFrame);
+  EXPECT_TRUE(hl::AnalyticsService::Instance->log_file().empty());
+}
+
+}  // namespace
+}  // namespace game::test
