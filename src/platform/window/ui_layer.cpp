@@ -112,7 +112,9 @@ glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
   return {pixel.x / scale_, (static_cast<float>(height_) - pixel.y) / scale_};
 }
 
-glm::vec4 UiLayer::rect_of(const Widget& w) const {
+glm::vec4 UiLayer::rect_of(const Widget& widget) const {
+  // An object has one layout, the first widget's, whatever other widgets it carries.
+  const Widget& w = *widget.scene_object().get<Widget>();
   glm::vec4 parent{0.0f, 0.0f, canvas_.x, canvas_.y};
   for (SceneObject* p = w.scene_object().parent().get(); p; p = p->parent().get())
     if (const Widget* pw = p->get<Widget>()) {
