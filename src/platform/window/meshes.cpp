@@ -1,5 +1,6 @@
 #include "platform/window/meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hl {
@@ -7,7 +8,6 @@ namespace hl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 32;
 
 // Flat faces of these convex shapes point away from the origin, whatever their winding.
 glm::vec3 outward(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 centroid) {
@@ -60,15 +60,15 @@ MeshData ramp() {
 }
 
 // A cylinder of diameter 1 and height 1 along Y, with flat caps.
-MeshData cylinder() {
+MeshData cylinder(int segments) {
   MeshData m;
-  for (int i = 0; i <= kSegments; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / kSegments;
+  for (int i = 0; i <= segments; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / segments;
     glm::vec3 n{std::cos(a), 0, std::sin(a)};
     m.vertices.push_back({n * 0.5f + glm::vec3(0, -0.5f, 0), n});
     m.vertices.push_back({n * 0.5f + glm::vec3(0, 0.5f, 0), n});
   }
-  for (std::uint32_t i = 0; i < kSegments; ++i) {
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
     std::uint32_t a = 2 * i;
     m.indices.insert(m.indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
   }
@@ -76,24 +76,24 @@ MeshData cylinder() {
     glm::vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
     auto centre = static_cast<std::uint32_t>(m.vertices.size());
     m.vertices.push_back({{0, y, 0}, n});
-    for (int i = 0; i <= kSegments; ++i) {
-      float a = 2 * kPi * static_cast<float>(i) / kSegments;
+    for (int i = 0; i <= segments; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / segments;
       m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n});
     }
-    for (std::uint32_t i = 0; i < kSegments; ++i) m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
   }
   return m;
 }
 
 // A sphere of `radius` split at the equator and pulled apart by `half_length` each way;
 // half_length 0 gives a sphere, more gives a capsule.
-MeshData rounded(float radius, float half_length) {
+MeshData rounded(float radius, float half_length, int segments) {
   MeshData m;
-  const int rings = kSegments / 2;
+  const int rings = segments / 2;
   int rows = 0;
   auto add_row = [&](float phi, float shift) {
-    for (int i = 0; i <= kSegments; ++i) {
-      float theta = 2 * kPi * static_cast<float>(i) / kSegments;
+    for (int i = 0; i <= segments; ++i) {
+      float theta = 2 * kPi * static_cast<float>(i) / segments;
       glm::vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
       m.vertices.push_back({n * radius + glm::vec3(0, shift, 0), n});
     }
@@ -104,17 +104,17 @@ MeshData rounded(float radius, float half_length) {
     if (r <= rings / 2) add_row(phi, half_length);
     if (r >= rings / 2) add_row(phi, -half_length);
   }
-  const auto stride = static_cast<std::uint32_t>(kSegments + 1);
+  const auto stride = static_cast<std::uint32_t>(segments + 1);
   for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rows); ++r)
-    for (std::uint32_t i = 0; i < kSegments; ++i) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
       std::uint32_t a = r * stride + i, b = a + stride;
       m.indices.insert(m.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
     }
   return m;
 }
 
-MeshData wheel() {
-  MeshData m = cylinder();
+MeshData wheel(int segments) {
+  MeshData m = cylinder(segments);
   for (MeshVertex& v : m.vertices) {
     v.position = {v.position.y, v.position.x, v.position.z};
     v.normal = {v.normal.y, v.normal.x, v.normal.z};
@@ -124,14 +124,15 @@ MeshData wheel() {
 
 }  // namespace
 
-MeshData build_primitive(std::string_view name) {
+MeshData build_primitive(std::string_view name, int segments) {
+  segments = std::max(segments, 6);
   if (name == "box") return box();
   if (name == "plane") return plane();
   if (name == "ramp") return ramp();
-  if (name == "cylinder") return cylinder();
-  if (name == "sphere") return rounded(0.5f, 0.0f);
-  if (name == "capsule") return rounded(0.25f, 0.25f);
-  if (name == "wheel") return wheel();
+  if (name == "cylinder") return cylinder(segments);
+  if (name == "sphere") return rounded(0.5f, 0.0f, segments);
+  if (name == "capsule") return rounded(0.25f, 0.25f, segments);
+  if (name == "wheel") return wheel(segments);
   return {};
 }
 

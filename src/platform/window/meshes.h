@@ -16,10 +16,12 @@ struct MeshVertex {
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
+  std::vector<glm::vec4> colors;  // one a vertex, or none for white
 };
 
 // The primitive of that name (box, cylinder, sphere, capsule, plane, ramp, wheel); empty
-// for any other name. Cylinders and capsules stand along Y; wheels roll about X.
-MeshData build_primitive(std::string_view name);
+// for any other name. Cylinders and capsules stand along Y; wheels roll about X. Round
+// shapes have `segments` steps around.
+MeshData build_primitive(std::string_view name, int segments = 32);
 
 }  // namespace hl

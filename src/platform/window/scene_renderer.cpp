@@ -1,44 +1,126 @@
 #include "platform/window/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/engine.h"
 #include "platform/render/render.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
+#include "platform/window/gltf_loader.h"
 #include "platform/window/meshes.h"
 
 namespace hl {
 
 namespace {
 
+// Taken while the program loads, so that the first frame's delay counts from launch.
+const auto kLaunch = std::chrono::steady_clock::now();
+
+constexpr int kMaxLights = 8;
+// Objects smaller than this radius on screen, in pixels, would not show; they are skipped.
+constexpr float kVisiblePixels = 0.75f;
+
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_mvp;
-uniform mat3 u_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in mat4 i_model;
+layout(location = 8) in mat3 i_normal;
+layout(location = 11) in vec4 i_color;
+layout(location = 12) in vec4 i_emission;  // alpha 1: a screen, shown at its own brightness
+layout(location = 13) in vec4 i_uv;
+uniform mat4 u_view_projection;
+out vec3 v_world;
 out vec3 v_normal;
+out vec2 v_uv;
+flat out vec4 v_color;  // a model's colours change only between triangles
+flat out vec4 v_emission;
 void main() {
-  v_normal = u_normal * a_normal;
-  gl_Position = u_mvp * vec4(a_position, 1.0);
+  vec4 world = i_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = i_normal * a_normal;
+  v_uv = a_uv * i_uv.zw + i_uv.xy;
+  v_color = a_color * i_color;
+  v_emission = i_emission;
+  gl_Position = u_view_projection * world;
 }
 )";
 
 const char* kFragment = R"(#version 330 core
+in vec3 v_world;
 in vec3 v_normal;
-uniform vec4 u_color;
-uniform vec4 u_emission;
+in vec2 v_uv;
+flat in vec4 v_color;
+flat in vec4 v_emission;
+uniform sampler2D u_texture;
+uniform bool u_textured;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform int u_light_count;
+uniform vec4 u_light_pos[8];    // xyz position, w one over the range squared
+uniform vec4 u_light_dir[8];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
+uniform vec4 u_light_color[8];  // rgb colour times intensity, w one over the cone's soft width
 out vec4 frag;
 void main() {
+  vec4 base = u_textured ? v_color * texture(u_texture, v_uv) : v_color;
   vec3 n = normalize(v_normal);
-  float lambert = max(dot(n, -u_sun_dir), 0.0);
-  vec3 lit = u_color.rgb * (u_ambient + u_sun_color * lambert) + u_emission.rgb;
-  frag = vec4(lit, u_color.a);
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+  for (int i = 0; i < u_light_count; ++i) {
+    vec3 to = u_light_pos[i].xyz - v_world;
+    float reach = 1.0 - dot(to, to) * u_light_pos[i].w;
+    if (reach <= 0.0) continue;
+    vec3 l = to * inversesqrt(max(dot(to, to), 1e-8));
+    float cone = clamp((dot(-l, u_light_dir[i].xyz) - u_light_dir[i].w) * u_light_color[i].w, 0.0, 1.0);
+    light += u_light_color[i].rgb * (max(dot(n, l), 0.0) * reach * cone);
+  }
+  vec3 c = base.rgb * mix(light, vec3(1.0), v_emission.a) + v_emission.rgb;
+  float f = u_fog_density * length(v_world - u_eye);
+  frag = vec4(mix(c, u_fog_color, 1.0 - exp(-f * f)), base.a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 i_center;  // xyz centre, w edge length
+layout(location = 1) in vec4 i_color;
+uniform mat4 u_view_projection;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+  vec3 world = i_center.xyz + (u_right * corner.x + u_up * corner.y) * (0.5 * i_center.w);
+  v_corner = corner;
+  v_color = i_color;
+  v_world = world;
+  gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 v_corner;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+out vec4 frag;
+void main() {
+  float puff = 1.0 - smoothstep(0.55, 1.0, length(v_corner));
+  float f = u_fog_density * length(v_world - u_eye);
+  frag = vec4(mix(v_color.rgb, u_fog_color, 1.0 - exp(-f * f)), v_color.a * puff);
 }
 )";
 
@@ -47,132 +129,520 @@ const char* kPrimitives[] = {"box", "cylinder", "sphere", "capsule", "plane", "r
 // The scene's camera looks along +Z with +X to its right; GL's eye space looks along -Z.
 const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
 
+struct GpuVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+// A box projection in the mesh's own space, so that a plane or a box side shows the
+// whole texture once before tiling.
+glm::vec2 projected_uv(glm::vec3 p, glm::vec3 n, glm::vec3 lo, glm::vec3 extent) {
+  glm::vec3 t = (p - lo) / glm::max(extent, glm::vec3(1e-4f));
+  glm::vec3 a = glm::abs(n);
+  if (a.y >= a.x && a.y >= a.z) return {t.x, t.z};
+  if (a.x >= a.z) return {t.z, t.y};
+  return {t.x, t.y};
+}
+
+bool ends_with(const std::string& s, const char* suffix) {
+  const std::size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
+  const glm::mat4 t = glm::transpose(vp);
+  for (int i = 0; i < 3; ++i)
+    for (float sign : {1.0f, -1.0f}) {
+      glm::vec4 plane = t[3] + sign * t[i];
+      if (glm::dot(glm::vec3(plane), c) + plane.w < -r * glm::length(glm::vec3(plane))) return true;
+    }
+  return false;
+}
+
+constexpr std::size_t kInstanceFloats = 37;
+
+// Points attributes 4 to 13 at the instances from `first` on.
+void set_instance_attributes(std::size_t first) {
+  const auto stride = static_cast<GLsizei>(sizeof(float) * kInstanceFloats);
+  auto at = [&](std::size_t floats) {
+    return reinterpret_cast<void*>((first * kInstanceFloats + floats) * sizeof(float));
+  };
+  for (int c = 0; c < 4; ++c) glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(4 * c));
+  for (int c = 0; c < 3; ++c) glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+  glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(33));
+}
+
 }  // namespace
 
-SceneRenderer::~SceneRenderer() {
-  for (auto& [name, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+void SceneRenderer::Histogram::add(double ms) {
+  const auto bucket = static_cast<std::size_t>(std::clamp(ms / 0.05, 0.0, static_cast<double>(counts.size() - 1)));
+  ++counts[bucket];
+  total += ms;
+  ++frames;
+}
+
+double SceneRenderer::Histogram::percentile(double p) const {
+  const double wanted = p * frames;
+  double seen = 0.0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    seen += counts[i];
+    if (seen >= wanted && counts[i]) return (static_cast<double>(i) + 1.0) * 0.05;
   }
+  return 0.0;
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (stats_) report_stats();
+  for (auto* meshes : {&meshes_, &mid_meshes_, &coarse_meshes_})
+    for (auto& [name, m] : *meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+  glDeleteBuffers(1, &instance_buffer_);
+  glDeleteBuffers(1, &particle_buffer_);
+  glDeleteVertexArrays(1, &particle_vao_);
 }
 
 std::string SceneRenderer::init() {
   if (std::string err = program_.build(kVertex, kFragment); !err.empty()) return err;
-  u_mvp_ = program_.uniform("u_mvp");
-  u_normal_ = program_.uniform("u_normal");
-  u_color_ = program_.uniform("u_color");
-  u_emission_ = program_.uniform("u_emission");
+  if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
+  u_view_projection_ = program_.uniform("u_view_projection");
   u_sun_dir_ = program_.uniform("u_sun_dir");
   u_sun_color_ = program_.uniform("u_sun_color");
-  u_ambient_ = program_.uniform("u_ambient");
+  u_sky_ = program_.uniform("u_sky");
+  u_ground_ = program_.uniform("u_ground");
+  u_eye_ = program_.uniform("u_eye");
+  u_fog_color_ = program_.uniform("u_fog_color");
+  u_fog_density_ = program_.uniform("u_fog_density");
+  u_light_count_ = program_.uniform("u_light_count");
+  u_light_pos_ = program_.uniform("u_light_pos");
+  u_light_dir_ = program_.uniform("u_light_dir");
+  u_light_color_ = program_.uniform("u_light_color");
+  u_texture_ = program_.uniform("u_texture");
+  u_textured_ = program_.uniform("u_textured");
+  p_view_projection_ = particle_program_.uniform("u_view_projection");
+  p_right_ = particle_program_.uniform("u_right");
+  p_up_ = particle_program_.uniform("u_up");
+  p_eye_ = particle_program_.uniform("u_eye");
+  p_fog_color_ = particle_program_.uniform("u_fog_color");
+  p_fog_density_ = particle_program_.uniform("u_fog_density");
+
+  glGenBuffers(1, &instance_buffer_);
+  glGenBuffers(1, &particle_buffer_);
+  glGenVertexArrays(1, &particle_vao_);
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(offsetof(Billboard, position)));
+  glVertexAttribDivisor(0, 1);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(offsetof(Billboard, color)));
+  glVertexAttribDivisor(1, 1);
   for (const char* name : kPrimitives) {
-    MeshData data = build_primitive(name);
-    GpuMesh m;
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    m.count = static_cast<GLsizei>(data.indices.size());
-    meshes_.emplace(name, m);
+    GpuMesh& m = meshes_.emplace(name, upload(build_primitive(name), false)).first->second;
+    m.ground = std::string_view(name) == "plane";
+    if (std::string_view(name) == "sphere" || std::string_view(name) == "capsule" ||
+        std::string_view(name) == "cylinder" || std::string_view(name) == "wheel") {
+      GpuMesh& mid = mid_meshes_.emplace(name, upload(build_primitive(name, 14), false)).first->second;
+      m.coarse = &mid;
+      m.coarse_below = 100.0f;
+      mid.coarse = &coarse_meshes_.emplace(name, upload(build_primitive(name, 8), false)).first->second;
+      mid.coarse_below = 25.0f;
+    }
   }
   glBindVertexArray(0);
+  textures_.init();
+
+  drawables_.reserve(1024);
+  items_.reserve(1024);
+  instances_.reserve(1024);
+  lights_.reserve(64);
+  particle_systems_.reserve(64);
+  texture_cameras_.reserve(4);
+  const char* stats = std::getenv("HAULAGE_RENDER_STATS");
+  stats_ = stats && *stats && std::string(stats) != "0";
   return {};
 }
 
-void SceneRenderer::submit(const Draw& d, const glm::mat4& view_projection) {
-  glm::mat4 mvp = view_projection * d.model;
-  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  glUniformMatrix4fv(u_mvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniformMatrix3fv(u_normal_, 1, GL_FALSE, glm::value_ptr(normal));
-  glUniform4fv(u_color_, 1, glm::value_ptr(d.color));
-  glUniform4fv(u_emission_, 1, glm::value_ptr(d.emission));
-  glBindVertexArray(d.mesh->vao);
-  glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data, bool model) {
+  static_assert(sizeof(Instance) == kInstanceFloats * sizeof(float), "the instance layout is packed floats");
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const MeshVertex& v : data.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  std::vector<GpuVertex> vertices;
+  vertices.reserve(data.vertices.size());
+  GpuMesh m;
+  m.model = model;
+  m.center = (lo + hi) * 0.5f;
+  for (std::size_t i = 0; i < data.vertices.size(); ++i) {
+    const MeshVertex& v = data.vertices[i];
+    vertices.push_back({v.position, v.normal, projected_uv(v.position, v.normal, lo, hi - lo),
+                        i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f)});
+    m.radius = std::max(m.radius, glm::length(v.position - m.center));
+  }
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  // Every triangle winds counter-clockwise about its normals, so that back faces can be culled.
+  std::vector<std::uint32_t> indices = data.indices;
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const MeshVertex &a = data.vertices[indices[i]], &b = data.vertices[indices[i + 1]], &c = data.vertices[indices[i + 2]];
+    if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0.0f)
+      std::swap(indices[i + 1], indices[i + 2]);
+  }
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  for (GLuint a = 4; a <= 13; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  set_instance_attributes(0);
+  glBindVertexArray(0);
+  m.count = static_cast<GLsizei>(data.indices.size());
+  return m;
 }
 
-void SceneRenderer::draw(const World& world, int width, int height) {
-  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-  glm::mat4 view, projection;
-  glm::vec3 eye;
-  glm::vec4 background{0.53f, 0.75f, 0.92f, 1.0f};
-  if (Camera* cam = Camera::main()) {
-    SceneObject& o = cam->scene_object();
-    eye = o.position();
-    glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(o.rotation());
-    view = kFlipZ * glm::inverse(pose);
-    projection = glm::perspective(glm::radians(cam->field_of_view), aspect, cam->near_clip, cam->far_clip);
-    background = cam->background;
-  } else {
-    eye = {0.0f, 6.0f, -12.0f};
-    view = glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
-    projection = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
-  }
-  const glm::mat4 view_projection = projection * view;
-
-  glm::vec3 sun_dir = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.6f));
-  glm::vec3 sun_color{1.0f, 0.97f, 0.9f};
-  for (Light* light : world.find_all<Light>())
-    if (light->kind == "sun" && light->active_and_enabled()) {
-      sun_dir = light->scene_object().forward();
-      sun_color = glm::vec3(light->color) * light->intensity;
-      break;
+const SceneRenderer::GpuMesh* SceneRenderer::resolve_mesh(const std::string& name, const std::string& object) {
+  if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
+  if (reported_.count(name)) return nullptr;
+  if (ends_with(name, ".gltf") || ends_with(name, ".glb")) {
+    MeshData data;
+    const std::filesystem::path file = data_dir_ / "models" / name;
+    if (std::string err = load_gltf(file, data); !err.empty()) {
+      std::fprintf(stderr, "haulage: cannot load the model '%s' (object '%s'): %s\n", file.c_str(), object.c_str(),
+                   err.c_str());
+    } else {
+      return &meshes_.emplace(name, upload(data, true)).first->second;
     }
+  } else {
+    std::fprintf(stderr, "haulage: there is no mesh '%s' (object '%s')\n", name.c_str(), object.c_str());
+  }
+  reported_.insert(name);
+  return nullptr;
+}
 
-  glViewport(0, 0, width, height);
-  glClearColor(background.r, background.g, background.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glUseProgram(program_.id());
-  glUniform3fv(u_sun_dir_, 1, glm::value_ptr(sun_dir));
-  glUniform3fv(u_sun_color_, 1, glm::value_ptr(sun_color));
-  glUniform3f(u_ambient_, 0.38f, 0.42f, 0.48f);
+GLuint SceneRenderer::resolve_texture(const Material* m, GLuint excluded) {
+  if (!m || m->texture.empty()) return textures_.white();
+  if (m->texture.rfind("rt:", 0) == 0) {
+    GLuint t = targets_.texture(std::string_view(m->texture).substr(3));
+    return t && t != excluded ? t : textures_.white();
+  }
+  return textures_.get(textures_dir_, m->texture);
+}
 
-  transparent_.clear();
+void SceneRenderer::gather(const World& world) {
+  drawables_.clear();
+  lights_.clear();
+  particle_systems_.clear();
+  texture_cameras_.clear();
+  sun_dir_ = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.6f));
+  sun_color_ = {1.0f, 0.97f, 0.9f};
+  bool sun_found = false;
   for (SceneObject* o : world.objects()) {
     if (!o->active_in_hierarchy()) continue;
-    auto* r = o->get<MeshRenderer>();
-    if (!r || !r->enabled()) continue;
-    auto it = meshes_.find(r->mesh);
-    if (it == meshes_.end()) {
-      if (reported_.insert(r->mesh).second)
-        std::fprintf(stderr, "haulage: the window cannot draw the mesh '%s' yet (object '%s')\n", r->mesh.c_str(),
-                     o->name().c_str());
-      continue;
+    if (auto* r = o->get<MeshRenderer>(); r && r->enabled())
+      if (const GpuMesh* mesh = resolve_mesh(r->mesh, o->name())) {
+        glm::mat4 model =
+            o->world_matrix() * glm::translate(glm::mat4(1.0f), r->offset) * glm::scale(glm::mat4(1.0f), r->size);
+        const glm::mat3 axes(model);
+        const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
+        drawables_.push_back(
+            {mesh, r->shared_material(0), model, glm::vec3(model * glm::vec4(mesh->center, 1.0f)), mesh->radius * scale});
+      }
+    if (auto* l = o->get<Light>(); l && l->enabled()) {
+      if (l->kind == "sun") {
+        if (!sun_found) {
+          sun_dir_ = o->forward();
+          sun_color_ = glm::vec3(l->color) * l->intensity;
+          sun_found = true;
+        }
+      } else {
+        lights_.push_back({l, 0.0f});
+      }
     }
-    const Material* m = r->shared_material(0);
-    Draw d{&it->second,
-           o->world_matrix() * glm::translate(glm::mat4(1.0f), r->offset) * glm::scale(glm::mat4(1.0f), r->size),
-           m ? m->color : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), m ? m->emission : glm::vec4(0.0f), 0.0f};
-    if (d.color.a < 0.999f) {
-      d.depth = glm::length(glm::vec3(d.model[3]) - eye);
-      transparent_.push_back(d);
-    } else {
-      submit(d, view_projection);
-    }
+    if (auto* p = o->get<ParticleSystem>(); p && p->enabled()) particle_systems_.push_back(p);
+    if (auto* c = o->get<Camera>(); c && c->enabled() && !c->target_texture.empty()) texture_cameras_.push_back(c);
   }
-  if (!transparent_.empty()) {
-    std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+}
+
+bool SceneRenderer::shown(const std::string& target) const {
+  for (const Drawable& d : drawables_) {
+    if (!d.material) continue;
+    const std::string& t = d.material->texture;
+    if (t.size() == target.size() + 3 && t.rfind("rt:", 0) == 0 && t.compare(3, std::string::npos, target) == 0)
+      return true;
+  }
+  return false;
+}
+
+SceneRenderer::View SceneRenderer::camera_view(const Camera* cam, int width, int height) const {
+  View v;
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const float fov = glm::radians(cam ? cam->field_of_view : 60.0f);
+  v.pixels_per_unit = 0.5f * static_cast<float>(height) / std::tan(0.5f * fov);
+  glm::mat4 view, projection;
+  if (cam) {
+    const SceneObject& o = cam->scene_object();
+    v.eye = o.position();
+    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), v.eye) * glm::mat4_cast(o.rotation());
+    view = kFlipZ * glm::inverse(pose);
+    projection = glm::perspective(fov, aspect, cam->near_clip, cam->far_clip);
+    v.background = cam->background;
+    v.far_clip = cam->far_clip;
+    v.mirrored = true;
+  } else {
+    v.eye = {0.0f, 6.0f, -12.0f};
+    view = glm::lookAt(v.eye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
+    projection = glm::perspective(fov, aspect, 0.3f, 1000.0f);
+    v.background = {0.53f, 0.75f, 0.92f, 1.0f};
+    v.far_clip = 1000.0f;
+    v.mirrored = false;
+  }
+  const glm::mat4 inverse = glm::inverse(view);
+  v.right = glm::vec3(inverse[0]);
+  v.up = glm::vec3(inverse[1]);
+  v.view_projection = projection * view;
+  return v;
+}
+
+void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last;) {
+    std::size_t j = i + 1;
+    while (j < last && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture) ++j;
+    // Planes are seen from both sides; see-through meshes show their far side too.
+    if (items_[i].mesh->ground || items_[i].depth >= 0.0f)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glBindVertexArray(items_[i].mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    set_instance_attributes(i);
+    glBindTexture(GL_TEXTURE_2D, items_[i].texture);
+    glUniform1i(u_textured_, items_[i].texture != textures_.white());
+    glDrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+    ++draw_calls_;
+    i = j;
+  }
+}
+
+void SceneRenderer::draw_particles(const View& v) {
+  const auto& b = particles_.billboards();
+  if (b.empty()) return;
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+  if (b.size() > particle_capacity_) {
+    particle_capacity_ = std::max(b.size(), particle_capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_capacity_ * sizeof(Billboard)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(b.size() * sizeof(Billboard)), b.data());
+  glUseProgram(particle_program_.id());
+  glUniformMatrix4fv(p_view_projection_, 1, GL_FALSE, glm::value_ptr(v.view_projection));
+  glUniform3fv(p_right_, 1, glm::value_ptr(v.right));
+  glUniform3fv(p_up_, 1, glm::value_ptr(v.up));
+  glUniform3fv(p_eye_, 1, glm::value_ptr(v.eye));
+  glUniform3fv(p_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
+  glUniform1f(p_fog_density_, 1.8f / v.far_clip);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.size()));
+  ++draw_calls_;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
+  glClearColor(v.background.r, v.background.g, v.background.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glFrontFace(v.mirrored ? GL_CW : GL_CCW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  // Opaque items first, sorted so that each mesh and texture is one instanced draw whose
+  // instances go front to back (the depth test then skips hidden pixels); then see-through
+  // ones back to front.
+  items_.clear();
+  for (std::size_t i = 0; i < drawables_.size(); ++i) {
+    const Drawable& d = drawables_[i];
+    if (outside_frustum(v.view_projection, d.center, d.radius)) continue;
+    const float alpha = d.material ? d.material->color.a : 1.0f;
+    const float distance = glm::length(d.center - v.eye);
+    const float pixels = d.radius * v.pixels_per_unit / std::max(distance, 1e-3f);
+    if (pixels < kVisiblePixels) continue;
+    const GpuMesh* mesh = d.mesh;
+    while (mesh->coarse && pixels < mesh->coarse_below) mesh = mesh->coarse;
+    items_.push_back({mesh, resolve_texture(d.material, excluded_texture), alpha < 0.999f ? distance : -1.0f,
+                      distance, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if ((a.depth < 0.0f) != (b.depth < 0.0f)) return a.depth < 0.0f;
+    if (a.depth >= 0.0f) return a.depth > b.depth;
+    if (a.mesh->ground != b.mesh->ground) return b.mesh->ground;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.distance < b.distance;
+  });
+  instances_.clear();
+  for (const Item& item : items_) {
+    const Drawable& d = drawables_[item.drawable];
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const Material* m = d.material;
+    const glm::vec4 fallback = d.mesh->model ? glm::vec4(1.0f) : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+    const bool screen = m && m->texture.rfind("rt:", 0) == 0;
+    instances_.push_back({d.model,
+                          {n[0], n[1], n[2]},
+                          m ? m->color : fallback,
+                          glm::vec4(m ? glm::vec3(m->emission) : glm::vec3(0.0f), screen ? 1.0f : 0.0f),
+                          m ? glm::vec4(m->offset, m->tiling) : glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)});
+  }
+  drawn_objects_ += items_.size();
+
+  glUseProgram(program_.id());
+  glUniformMatrix4fv(u_view_projection_, 1, GL_FALSE, glm::value_ptr(v.view_projection));
+  glUniform3fv(u_sun_dir_, 1, glm::value_ptr(sun_dir_));
+  glUniform3fv(u_sun_color_, 1, glm::value_ptr(sun_color_));
+  glUniform3f(u_sky_, 0.46f, 0.52f, 0.62f);
+  glUniform3f(u_ground_, 0.3f, 0.28f, 0.25f);
+  glUniform3fv(u_eye_, 1, glm::value_ptr(v.eye));
+  glUniform3fv(u_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
+  glUniform1f(u_fog_density_, 1.8f / v.far_clip);
+  glUniform1i(u_texture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  // The lights nearest the eye that can reach what it sees, as the shader takes only a few.
+  for (LightSlot& s : lights_) {
+    const glm::vec3 at = s.light->scene_object().position();
+    s.distance = outside_frustum(v.view_projection, at, s.light->range) ? 1e30f : glm::length(at - v.eye);
+  }
+  auto count = std::min<std::size_t>(lights_.size(), kMaxLights);
+  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(count), lights_.end(),
+                    [](const LightSlot& a, const LightSlot& b) { return a.distance < b.distance; });
+  while (count && lights_[count - 1].distance > 1e29f) --count;
+  glm::vec4 pos[kMaxLights], dir[kMaxLights], color[kMaxLights];
+  for (std::size_t i = 0; i < count; ++i) {
+    const Light& l = *lights_[i].light;
+    const SceneObject& o = l.scene_object();
+    const float half = glm::radians(std::clamp(l.spot_angle, 1.0f, 179.0f) * 0.5f);
+    const bool spot = l.kind == "spot";
+    const float range = std::max(l.range, 0.01f);
+    const float edge = std::cos(half), full = std::cos(half * 0.8f);
+    pos[i] = glm::vec4(o.position(), 1.0f / (range * range));
+    dir[i] = glm::vec4(o.forward(), spot ? edge : -2.0f);
+    color[i] = glm::vec4(glm::vec3(l.color) * l.intensity, spot ? 1.0f / std::max(full - edge, 1e-4f) : 1.0f);
+  }
+  glUniform1i(u_light_count_, static_cast<GLint>(count));
+  if (count) {
+    glUniform4fv(u_light_pos_, static_cast<GLsizei>(count), glm::value_ptr(pos[0]));
+    glUniform4fv(u_light_dir_, static_cast<GLsizei>(count), glm::value_ptr(dir[0]));
+    glUniform4fv(u_light_color_, static_cast<GLsizei>(count), glm::value_ptr(color[0]));
+  }
+
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  if (instances_.size() > instance_capacity_) {
+    instance_capacity_ = std::max(instances_.size(), instance_capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  if (!instances_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                    instances_.data());
+
+  const auto opaque = static_cast<std::size_t>(
+      std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.depth >= 0.0f; }) - items_.begin());
+  draw_items(0, opaque);
+  if (opaque < items_.size()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Draw& d : transparent_) submit(d, view_projection);
+    draw_items(opaque, items_.size());
     glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
+  glDisable(GL_CULL_FACE);
+  draw_particles(v);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::draw(const World& world, int width, int height) {
+  const auto start = std::chrono::steady_clock::now();
+  if (engine_running() && engine().options.data_dir != data_dir_) {
+    data_dir_ = engine().options.data_dir;
+    textures_dir_ = data_dir_ / "textures";
+  }
+  gather(world);
+  particles_.update(particle_systems_, engine_running() ? engine().clock.game_time() : 0.0);
+
+  // Screens in the world refresh every other frame: they are small, and the world pass
+  // stays within budget on slow renderers.
+  const bool refresh_screens = (frame_++ % 2) == 0;
+  for (const Camera* cam : texture_cameras_) {
+    if (!shown(cam->target_texture)) continue;
+    if (!refresh_screens && targets_.texture(cam->target_texture)) continue;
+    const RenderTargets::Target* t = targets_.acquire(cam->target_texture);
+    if (!t) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+    glViewport(0, 0, t->width, t->height);
+    render_view(camera_view(cam, t->width, t->height), t->color);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  render_view(camera_view(Camera::main(), width, height), 0);
+
+  if (!gl_error_reported_)
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+      std::fprintf(stderr, "haulage: GL error 0x%04x while drawing the scene\n", e);
+      gl_error_reported_ = true;
+    }
+  if (stats_) {
+    glFinish();
+    const auto end = std::chrono::steady_clock::now();
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    if (first_frame_ms_ < 0.0) {
+      first_frame_ms_ = ms(end - kLaunch);
+    } else {
+      frame_times_.add(ms(start - last_frame_));
+    }
+    render_times_.add(ms(end - start));
+    last_frame_ = start;
+  }
+}
+
+void SceneRenderer::report_stats() const {
+  const double frames = std::max<double>(render_times_.frames, 1.0);
+  std::fprintf(stderr,
+               "haulage: render stats: %u frames; frame %.2f ms mean, %.2f ms median, %.2f ms p99; scene drawing "
+               "%.2f ms mean, %.2f ms median, %.2f ms p99; %.0f objects and %.1f draw calls a frame; first frame "
+               "%.0f ms after launch\n",
+               render_times_.frames, frame_times_.frames ? frame_times_.total / frame_times_.frames : 0.0,
+               frame_times_.percentile(0.5), frame_times_.percentile(0.99), render_times_.total / frames,
+               render_times_.percentile(0.5), render_times_.percentile(0.99),
+               static_cast<double>(drawn_objects_) / frames, static_cast<double>(draw_calls_) / frames,
+               first_frame_ms_);
 }
 
 }  // namespace hl

@@ -1,6 +1,10 @@
-// Draws the world's mesh renderers from the main camera, lit by the sun and ambient light.
+// Draws the world's meshes, lights and particles from the main camera and texture cameras.
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <map>
 #include <set>
@@ -8,10 +12,18 @@
 #include <vector>
 
 #include "platform/window/gl_program.h"
+#include "platform/window/particles.h"
+#include "platform/window/render_targets.h"
+#include "platform/window/textures.h"
 
 namespace hl {
 
+class Camera;
+class Light;
+class ParticleSystem;
 class World;
+struct Material;
+struct MeshData;
 
 class SceneRenderer {
  public:
@@ -28,23 +40,98 @@ class SceneRenderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    bool model = false;  // a glTF model keeps its own colours when no material tints it
+    bool ground = false;  // drawn after the other opaque meshes, so that they hide it early
+    const GpuMesh* coarse = nullptr;  // fewer segments, used below this radius on screen
+    float coarse_below = 0.0f;        // in pixels
   };
-  struct Draw {
+  struct Drawable {
     const GpuMesh* mesh;
+    const Material* material;
     glm::mat4 model;
+    glm::vec3 center;
+    float radius;
+  };
+  // Per-instance vertex data, laid out as the shader's attributes 4 to 13.
+  struct Instance {
+    glm::mat4 model;
+    glm::vec3 normal[3];
     glm::vec4 color;
     glm::vec4 emission;
-    float depth;
+    glm::vec4 uv;  // offset, tiling
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    GLuint texture;
+    float depth;     // from the eye for see-through items, else -1
+    float distance;  // from the eye
+    std::uint32_t drawable;
+  };
+  struct View {
+    glm::mat4 view_projection;
+    glm::vec3 eye, right, up;
+    glm::vec4 background;
+    float far_clip;
+    float pixels_per_unit;  // at a distance of one unit
+    bool mirrored;          // the view flips handedness, so front faces wind clockwise
+  };
+  struct LightSlot {
+    const Light* light;
+    float distance;
+  };
+  // Frame times in 0.05 ms steps up to 100 ms, so that the stats never allocate.
+  struct Histogram {
+    std::array<std::uint32_t, 2001> counts{};
+    double total = 0.0;
+    std::uint32_t frames = 0;
+    void add(double ms);
+    double percentile(double p) const;
   };
 
-  void submit(const Draw& d, const glm::mat4& view_projection);
+  GpuMesh upload(const MeshData& data, bool model);
+  const GpuMesh* resolve_mesh(const std::string& name, const std::string& object);
+  GLuint resolve_texture(const Material* m, GLuint excluded);
+  void gather(const World& world);
+  // Whether some drawn material shows the render target of that name.
+  bool shown(const std::string& target) const;
+  void render_view(const View& v, GLuint excluded_texture);
+  void draw_items(std::size_t first, std::size_t last);
+  void draw_particles(const View& v);
+  View camera_view(const Camera* cam, int width, int height) const;
+  void report_stats() const;
 
-  GlProgram program_;
-  GLint u_mvp_ = -1, u_normal_ = -1, u_color_ = -1, u_emission_ = -1, u_sun_dir_ = -1,
-        u_sun_color_ = -1, u_ambient_ = -1;
-  std::map<std::string, GpuMesh, std::less<>> meshes_;
-  std::vector<Draw> transparent_;
+  GlProgram program_, particle_program_;
+  GLint u_view_projection_ = -1, u_sun_dir_ = -1, u_sun_color_ = -1, u_sky_ = -1, u_ground_ = -1, u_eye_ = -1,
+        u_fog_color_ = -1, u_fog_density_ = -1, u_light_count_ = -1, u_light_pos_ = -1, u_light_dir_ = -1,
+        u_light_color_ = -1, u_texture_ = -1, u_textured_ = -1;
+  GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1;
+  GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0;
+  std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
+
+  std::filesystem::path data_dir_{"data"}, textures_dir_{"data/textures"};
+  std::map<std::string, GpuMesh, std::less<>> meshes_, mid_meshes_, coarse_meshes_;
   std::set<std::string, std::less<>> reported_;
+  TextureCache textures_;
+  RenderTargets targets_;
+  ParticleSimulation particles_;
+
+  std::vector<Drawable> drawables_;
+  std::vector<Item> items_;
+  std::vector<Instance> instances_;
+  std::vector<LightSlot> lights_;
+  std::vector<ParticleSystem*> particle_systems_;
+  std::vector<const Camera*> texture_cameras_;
+  glm::vec3 sun_dir_{0.0f}, sun_color_{0.0f};
+
+  std::uint64_t frame_ = 0;
+  bool gl_error_reported_ = false;
+  bool stats_ = false;
+  std::chrono::steady_clock::time_point last_frame_{};
+  double first_frame_ms_ = -1.0;
+  Histogram frame_times_, render_times_;
+  std::uint64_t draw_calls_ = 0, drawn_objects_ = 0;
 };
 
 }  // namespace hl

@@ -1,0 +1,33 @@
+// Offscreen colour textures that cameras with a target texture render into.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace hl {
+
+class RenderTargets {
+ public:
+  struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+
+  RenderTargets() = default;
+  ~RenderTargets();
+  RenderTargets(const RenderTargets&) = delete;
+  RenderTargets& operator=(const RenderTargets&) = delete;
+
+  // The target of that name, made on first use; empty when the driver refuses it.
+  const Target* acquire(const std::string& name);
+  // The colour texture of a target some camera already rendered, or 0.
+  GLuint texture(std::string_view name) const;
+
+ private:
+  std::map<std::string, Target, std::less<>> targets_;
+};
+
+}  // namespace hl

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The window's renderer under Xvfb and Mesa's software renderer: a scene with a textured
+# ground whose offset moves the texture, generated glTF models, a spot light, a playing
+# particle system and a camera rendering into a screen shows each of them, without GL errors.
+set -uo pipefail
+binary=$1
+here=$(cd "$(dirname "$0")" && pwd)
+scripts=$here/../scripts
+work=$(mktemp -d)
+display=:$((80 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1
+failures=0
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+
+data=$work/data
+mkdir -p "$data/scenes"
+python3 "$scripts/make_models.py" "$data/models" || fail "make_models.py"
+python3 "$scripts/make_textures.py" "$data/textures" || fail "make_textures.py"
+# A cube of a known colour, built with the model script's own writer, and a texture whose
+# left half is red and right half blue.
+python3 - "$scripts" "$data" <<'EOF_PY' || fail "test assets"
+import sys
+sys.path.insert(0, sys.argv[1])
+import make_models, make_textures
+cube = make_models.Model()
+cube.box((0, 0.5, 0), (1, 1, 1), (0.1, 0.8, 0.1, 1))
+cube.write(sys.argv[2] + '/models/cube.gltf')
+rows = [[(200, 30, 30)] * 32 + [(30, 30, 200)] * 32 for _ in range(64)]
+make_textures.write_png(sys.argv[2] + '/textures/halves.png', 64, 64, rows)
+EOF_PY
+
+echo '{ "scenes": [ { "name": "Render", "file": "scenes/render.json" }, { "name": "Shifted", "file": "scenes/shifted.json" } ] }' \
+  > "$data/build.json"
+write_scene() {  # name, ground texture offset
+  cat > "$data/scenes/$1.json" <<EOF_SCENE
+{ "name": "$2",
+  "materials": {
+    "Ground": { "color": [1, 1, 1, 1], "texture": "halves", "offset": [$3, 0] },
+    "Road": { "color": [1, 1, 1, 1], "texture": "road", "tiling": [1, 4] },
+    "Screen": { "color": [1, 1, 1, 1], "texture": "rt:Rear" },
+    "Cyan": { "color": [0, 0, 0, 1], "emission": [0, 1, 1, 1] }
+  },
+  "objects": [
+    { "name": "Eye", "position": [0, 5, -10], "rotation": [20, 0, 0], "components": [ { "type": "Camera", "field_of_view": 60 } ] },
+    { "name": "Sun", "rotation": [50, -30, 0], "components": [ { "type": "Light", "kind": "sun", "intensity": 0.3 } ] },
+    { "name": "Ground", "components": [ { "type": "MeshRenderer", "mesh": "plane", "size": [30, 1, 30], "materials": ["\$Ground"] } ] },
+    { "name": "Road", "position": [0, 0.01, 12], "components": [ { "type": "MeshRenderer", "mesh": "plane", "size": [6, 1, 6], "materials": ["\$Road"] } ] },
+    { "name": "Headlight", "position": [-4, 4, -2], "rotation": [90, 0, 0], "components": [
+      { "type": "Light", "kind": "spot", "intensity": 3, "range": 10, "spot_angle": 40 } ] },
+    { "name": "Cube", "position": [3, 0, -3], "components": [ { "type": "MeshRenderer", "mesh": "cube.gltf", "size": [1.5, 1.5, 1.5] } ] },
+    { "name": "Truck", "position": [-6, 0, 10], "rotation": [0, 30, 0], "components": [ { "type": "MeshRenderer", "mesh": "truck.gltf" } ] },
+    { "name": "Trailer", "position": [7, 0, 14], "components": [ { "type": "MeshRenderer", "mesh": "trailer_tanker.gltf",
+        "materials": [ { "color": [0.9, 0.5, 0.1, 1] } ] } ] },
+    { "name": "Smoke", "position": [-1.5, 0.3, -4], "components": [ { "type": "ParticleSystem", "play_on_awake": true,
+        "rate": 200, "lifetime": 3, "speed": 0.5, "start_size": 0.6, "color": [1, 0, 1, 1] } ] },
+    { "name": "Rear", "position": [100, 1, 0], "components": [ { "type": "Camera", "target_texture": "Rear", "field_of_view": 40,
+        "background": [1, 1, 0, 1] } ] },
+    { "name": "Target", "position": [100, 1, 6], "components": [ { "type": "MeshRenderer", "mesh": "box", "size": [1.5, 1.5, 1.5], "materials": ["\$Cyan"] } ] },
+    { "name": "Monitor", "position": [2.5, 3, 0], "components": [ { "type": "MeshRenderer", "mesh": "box", "size": [3, 2, 0.1], "materials": ["\$Screen"] } ] }
+  ] }
+EOF_SCENE
+}
+write_scene render Render 0
+write_scene shifted Shifted 0.5
+
+# "x,y=kind" checks, kind one of red, blue, green, magenta, cyan, yellow; "x,y>x2,y2"
+# says the first pixel is brighter than the second by a wide margin.
+check_png() {
+  python3 - "$@" <<'EOF_PY'
+import struct, sys, zlib
+path, checks = sys.argv[1], sys.argv[2:]
+data = open(path, 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+pos, idat = 8, b''
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
+        assert depth == 8 and ctype in (2, 6), 'unexpected PNG format'
+        bpp = 3 if ctype == 2 else 4
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
+for y in range(height):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+pixel = lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+kinds = {
+    'red': lambda r, g, b: r > 80 and r > 2 * g and r > 2 * b,
+    'blue': lambda r, g, b: b > 80 and b > 2 * r and b > 2 * g,
+    'green': lambda r, g, b: g > 80 and g > 2 * r and g > 2 * b,
+    'magenta': lambda r, g, b: r > 120 and b > 120 and g < min(r, b) - 60,
+    'cyan': lambda r, g, b: g > 120 and b > 120 and r < min(g, b) - 60,
+    'yellow': lambda r, g, b: r > 120 and g > 120 and b < min(r, g) - 60,
+}
+at = lambda s: tuple(map(int, s.split(',')))
+ok = True
+for check in checks:
+    if '>' in check:
+        a, b = map(at, check.split('>'))
+        good = sum(pixel(*a)) > sum(pixel(*b)) + 90
+        got = f'{pixel(*a)} against {pixel(*b)}'
+    else:
+        where, want = check.split('=')
+        good, got = kinds[want](*pixel(*at(where))), pixel(*at(where))
+    if not good: print(f'{path}: {check} fails: {got}')
+    ok = ok and good
+sys.exit(0 if ok else 1)
+EOF_PY
+}
+
+for scene in Render Shifted; do
+  "$binary" --data "$data" --scene "$scene" --frames 30 --screenshot "$work/$scene.png" --save "$work/$scene.db" \
+    2>"$work/$scene.err" || fail "$scene: exit status $?"
+  if grep -E 'GL error|^haulage: (cannot|there is no)' "$work/$scene.err"; then fail "$scene: the renderer complained"; fi
+done
+[ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
+# Expected: the texture's red half on the left and blue on the right, swapped by the
+# offset; the green model cube; the magenta smoke at its emitter; the screen showing the
+# rear camera's cyan box on its yellow background; the spot's pool of light.
+[ -s "$work/Render.png" ] && check_png "$work/Render.png" 150,650=red 1100,650=blue 880,500=green 510,560=magenta \
+  795,265=cyan 720,215=yellow 365,500\>150,420 || fail "Render screenshot"
+[ -s "$work/Shifted.png" ] && check_png "$work/Shifted.png" 150,650=blue 1100,650=red || fail "Shifted screenshot"
+
+[ "$failures" -eq 0 ] && echo "window render: all checks passed"
+exit $((failures > 0))
