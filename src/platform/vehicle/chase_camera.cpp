@@ -1,0 +1,135 @@
+#include "platform/vehicle/chase_camera.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/scene/object.h"
+#include "platform/trace/probes.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace hl {
+
+namespace {
+
+// A rotation whose forward (+z) points from `from` to `to`, with its up towards `up`.
+glm::quat look_at(glm::vec3 from, glm::vec3 to, glm::vec3 up) {
+  glm::vec3 forward = to - from;
+  if (glm::length(forward) < 1e-5f) return glm::quat(1, 0, 0, 0);
+  forward = glm::normalize(forward);
+  glm::vec3 right = glm::cross(up, forward);
+  if (glm::length(right) < 1e-5f) right = glm::cross(glm::vec3(0, 0, 1), forward);
+  right = glm::normalize(right);
+  return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+}
+
+float flat_yaw(glm::vec3 forward) { return std::atan2(forward.x, forward.z); }
+
+float toward_angle(float from, float to, float t) {
+  float d = std::remainder(to - from, 2.0f * glm::pi<float>());
+  return from + d * t;
+}
+
+}  // namespace
+
+HL_DECLARE(ChaseCamera) {
+  return hl::declare<ChaseCamera>("ChaseCamera")
+      .field("distance", &ChaseCamera::distance)
+      .field("height", &ChaseCamera::height)
+      .field("top_height", &ChaseCamera::top_height)
+      .field("turn_speed", &ChaseCamera::turn_speed)
+      .field("top_view", &ChaseCamera::top_view)
+      .field("position", &ChaseCamera::position)
+      .field("target", &ChaseCamera::target)
+      .field("fixed_camera", &ChaseCamera::fixed_camera)
+      .field("cinematic_camera", &ChaseCamera::cinematic_camera)
+      .op("ChangeCamera", &ChaseCamera::next_position)
+      .op("SetPosition", &ChaseCamera::set_position);
+}
+
+SceneObject* ChaseCamera::followed() const {
+  if (SceneObject* t = target.get()) return t;
+  VehicleController* v = VehicleController::player();
+  return v ? v->object().get() : nullptr;
+}
+
+bool ChaseCamera::available(int p) const {
+  VehicleController* v = nullptr;
+  if (SceneObject* f = followed()) v = f->get<VehicleController>();
+  switch (p) {
+    case 0: return true;
+    case 1: return v && v->hood_camera.alive();
+    case 2: return v && v->wheel_camera.alive();
+    case 3: return fixed_camera.alive();
+    case 4: return cinematic_camera.alive();
+    case 5: return top_view;
+    default: return false;
+  }
+}
+
+void ChaseCamera::next_position() {
+  int p = position;
+  do p = (p + 1) % kPositions;
+  while (!available(p));
+  set_position(p);
+}
+
+bool ChaseCamera::set_position(int p) {
+  if (!available(p)) return false;
+  position = p;
+  snap_ = true;
+  return true;
+}
+
+void ChaseCamera::late_update() {
+  SceneObject* f = followed();
+  if (!f) return;
+  SceneObject& me = scene_object();
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec3 aim = f->position() + up * 1.5f;
+  auto watch_from = [&](const SceneObject& post) { me.set_pose(post.position(), look_at(post.position(), aim, up)); };
+  auto sit_at = [&](const SceneObject& seat) { me.set_pose(seat.position(), seat.rotation()); };
+  VehicleController* v = f->get<VehicleController>();
+  switch (available(position) ? position : 0) {
+    case 1: sit_at(*v->hood_camera); return;
+    case 2: sit_at(*v->wheel_camera); return;
+    case 3: watch_from(*fixed_camera); return;
+    case 4: watch_from(*cinematic_camera); return;
+    case 5: {
+      glm::vec3 p = f->position() + up * top_height;
+      glm::vec3 heading = f->forward();
+      heading.y = 0.0f;
+      me.set_pose(p, look_at(p, f->position(), glm::length(heading) > 1e-5f ? glm::normalize(heading) : glm::vec3(0, 0, 1)));
+      return;
+    }
+    default: {
+      float want = flat_yaw(f->forward());
+      float t = snap_ ? 1.0f : 1.0f - std::exp(-turn_speed * static_cast<float>(engine().clock.real_delta_time()));
+      yaw_ = toward_angle(yaw_, want, t);
+      snap_ = false;
+      glm::vec3 behind(std::sin(yaw_), 0.0f, std::cos(yaw_));
+      glm::vec3 p = f->position() - behind * distance + up * height;
+      me.set_pose(p, look_at(p, aim, up));
+      return;
+    }
+  }
+}
+
+namespace {
+
+const bool probes_registered = [] {
+  Probes::get().props["chasecamera"] = [](SceneObject& o, const std::string& name) -> std::optional<std::string> {
+    auto* c = o.get<ChaseCamera>();
+    if (!c) return std::nullopt;
+    if (name == "chasecamera.distance") return detail::format_float(c->distance);
+    if (name == "chasecamera.height") return detail::format_float(c->height);
+    if (name == "chasecamera.position") return std::to_string(c->position);
+    return std::nullopt;
+  };
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace hl

@@ -1,0 +1,48 @@
+// The chase camera: the camera rig following the player vehicle from one of six positions.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/component.h"
+
+namespace hl {
+
+class SceneObject;
+
+// Camera positions:
+//   0 third person: `distance` behind and `height` above the vehicle, turning after it
+//   1 hood: at the vehicle's hood_camera object     2 wheel: at its wheel_camera object
+//   3 fixed: at fixed_camera, looking at the vehicle
+//   4 cinematic: at cinematic_camera (which may be animated), looking at the vehicle
+//   5 top view: top_height above the vehicle looking down, only while top_view is on
+// A position whose object the scene lacks is not available; next_position() skips it.
+class ChaseCamera : public Behaviour {
+  HL_CLASS(ChaseCamera, Behaviour)
+ public:
+  static constexpr int kPositions = 6;
+
+  float distance = 8.0f;
+  float height = 3.0f;
+  float top_height = 30.0f;
+  float turn_speed = 3.0f;  // how quickly the third-person view turns after the vehicle, per second
+  bool top_view = false;
+  int position = 0;
+  ObjectRef target;  // followed instead of the player vehicle, when set
+  ObjectRef fixed_camera;
+  ObjectRef cinematic_camera;
+
+  bool available(int p) const;
+  // The next available position after the current one, 0 after 5.
+  void next_position();
+  // Goes to position p when it is available; returns whether it did.
+  bool set_position(int p);
+
+  void late_update() override;
+
+ private:
+  SceneObject* followed() const;
+  float yaw_ = 0.0f;
+  bool snap_ = true;
+};
+
+}  // namespace hl

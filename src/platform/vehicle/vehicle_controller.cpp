@@ -1,0 +1,206 @@
+#include "platform/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/object.h"
+#include "platform/scene/world.h"
+#include "platform/vehicle/trailer.h"
+#include "platform/vehicle/vehicle_system.h"
+
+namespace hl {
+
+namespace {
+
+constexpr float kKmh = 3.6f;  // km/h per m/s
+// A coasting truck slows as if braked this gently (rolling resistance).
+constexpr float kRollingBrake = 0.02f;
+// Beyond this share of its speed limit the engine's pull fades, to nothing at the limit.
+constexpr float kPullFade = 0.6f;
+constexpr float kSteerRate = 2.5f;        // steering follows the input at this many full turns a second
+constexpr float kSteerFadeSpeed = 80.0f;  // km/h at which the steering turns only half as far
+constexpr float kStandstill = 1.0f;       // km/h below which braking turns into reversing
+
+}  // namespace
+
+HL_DECLARE(VehicleController) {
+  return hl::declare<VehicleController>("VehicleController")
+      .field("top_speed", &VehicleController::top_speed)
+      .field("max_engine_torque", &VehicleController::max_engine_torque)
+      .field("drive_ratio", &VehicleController::drive_ratio)
+      .field("brake_force", &VehicleController::brake_force)
+      .field("handbrake_force", &VehicleController::handbrake_force)
+      .field("reverse_speed", &VehicleController::reverse_speed)
+      .field("max_steer_angle", &VehicleController::max_steer_angle)
+      .field("engine_running", &VehicleController::engine_running)
+      .field("gear", &VehicleController::gear)
+      .field("indicators", &VehicleController::indicators)
+      .field("low_beam", &VehicleController::low_beam)
+      .field("high_beam", &VehicleController::high_beam)
+      .field("hitch", &VehicleController::hitch)
+      .field("hood_camera", &VehicleController::hood_camera)
+      .field("wheel_camera", &VehicleController::wheel_camera)
+      .op("StartEngine", &VehicleController::start_engine)
+      .op("StopEngine", &VehicleController::stop_engine)
+      .op("GearUp", &VehicleController::gear_up)
+      .op("GearDown", &VehicleController::gear_down)
+      .op("SetSpeed", &VehicleController::set_speed)
+      .op("MakePlayer", &VehicleController::make_player);
+}
+
+VehicleController* VehicleController::player() {
+  VehicleSystem* s = VehicleSystem::current();
+  return s ? s->player() : nullptr;
+}
+
+VehicleController* VehicleController::first_found() { return world().find<VehicleController>(); }
+
+void VehicleController::make_player() {
+  if (VehicleSystem* s = VehicleSystem::current()) s->activated(*this);
+}
+
+void VehicleController::on_enabled_changed() {
+  SceneObject* o = object().get();
+  bool active = o && o->active_in_hierarchy();
+  if (active && !was_active_) make_player();
+  was_active_ = active;
+}
+
+void VehicleController::gear_up() { gear = gear == Gear::Reverse ? Gear::Neutral : Gear::First; }
+
+void VehicleController::gear_down() { gear = gear == Gear::First ? Gear::Neutral : Gear::Reverse; }
+
+RigidBody& VehicleController::body() const {
+  auto* b = scene_object().get<RigidBody>();
+  if (!b) throw MissingReference("vehicle '" + scene_object().name() + "' has no RigidBody");
+  return *b;
+}
+
+float VehicleController::speed() const {
+  auto* b = scene_object().get<RigidBody>();
+  return b && b->simulated() ? glm::length(b->velocity()) * kKmh : 0.0f;
+}
+
+float VehicleController::forward_speed() const {
+  auto* b = scene_object().get<RigidBody>();
+  return b ? glm::dot(b->velocity(), scene_object().forward()) * kKmh : 0.0f;
+}
+
+void VehicleController::set_speed(float kmh) {
+  RigidBody& b = body();
+  Trailer* t = trailer();
+  RigidBody* tb = t ? &t->body() : nullptr;
+  if (kmh <= 0.0f) {
+    for (RigidBody* r : {&b, tb})
+      if (r) {
+        r->set_velocity(glm::vec3(0.0f));
+        r->set_angular_velocity(glm::vec3(0.0f));
+      }
+    return;
+  }
+  glm::vec3 v = b.velocity();
+  glm::vec3 direction = glm::length(v) > 0.01f ? glm::normalize(v) : scene_object().forward() * (gear == Gear::Reverse ? -1.0f : 1.0f);
+  b.set_velocity(direction * (kmh / kKmh));
+  if (tb) tb->set_velocity(direction * (kmh / kKmh));
+}
+
+void VehicleController::before_step(float dt) {
+  auto* b = scene_object().get<RigidBody>();
+  if (!b || !wheels_.ready(*b)) {
+    braking_ = 0.0f;
+    return;
+  }
+  Trailer* t = trailer();
+  wheels_.set_partner(t ? t->scene_object().get<RigidBody>() : nullptr);
+
+  const bool driven = active_and_enabled() && player() == this;
+  const Input& in = input();
+  const float throttle = driven ? std::clamp(in.throttle, -1.0f, 1.0f) : 0.0f;
+  const float steer_target = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
+  const bool handbrake = driven && in.handbrake;
+  steer_ += std::clamp(steer_target - steer_, -kSteerRate * dt, kSteerRate * dt);
+
+  const float v = forward_speed();
+  float pull = 0.0f;   // share of the engine's full pull, negative backwards
+  float brake = 0.0f;  // share of full braking
+  if (engine_running && gear == Gear::First) {
+    if (throttle > 0) pull = throttle;
+    else if (throttle < 0 && v > kStandstill) brake = -throttle;
+    else pull = throttle;
+  } else if (engine_running && gear == Gear::Reverse) {
+    if (throttle > 0) pull = -throttle;
+    else brake = -throttle;
+  } else if (throttle < 0) {
+    brake = -throttle;
+  }
+  float force = 0.0f;
+  if (pull != 0.0f) {
+    float along = pull > 0 ? v : -v;
+    float limit = pull > 0 ? top_speed : std::min(top_speed, reverse_speed);
+    float share = limit > 0 ? along / limit : 1.0f;
+    float fade = share <= kPullFade ? 1.0f : std::max(0.0f, (1.0f - share) / (1.0f - kPullFade));
+    force = pull * fade * max_engine_torque * drive_ratio / wheels_.drive_radius();
+  }
+  braking_ = handbrake ? 1.0f : brake;
+
+  const int n = wheels_.count();
+  int drivers = 0, holders = 0;
+  for (int i = 0; i < n; ++i) {
+    drivers += wheels_.wheel(i).drive ? 1 : 0;
+    holders += wheels_.wheel(i).handbrake ? 1 : 0;
+  }
+  const float steer_angle =
+      glm::radians(max_steer_angle) * steer_ * (1.0f - 0.5f * std::min(1.0f, std::fabs(v) / kSteerFadeSpeed));
+  for (int i = 0; i < n; ++i) {
+    const Wheel& w = wheels_.wheel(i);
+    bool drives = (drivers == 0 || w.drive) && !handbrake;
+    float engine = drives ? force / static_cast<float>(drivers == 0 ? n : drivers) : 0.0f;
+    float stop = brake * brake_force / static_cast<float>(n);
+    if (handbrake && w.handbrake) stop = std::max(stop, handbrake_force / static_cast<float>(holders));
+    if (engine == 0.0f) stop = std::max(stop, kRollingBrake * brake_force / static_cast<float>(n));
+    wheels_.set_engine_force(i, engine);
+    wheels_.set_brake(i, stop, dt);
+    wheels_.set_steering(i, w.steer ? steer_angle : 0.0f);
+  }
+  wheels_.update(dt);
+}
+
+void VehicleController::after_step(float) {
+  auto* b = scene_object().get<RigidBody>();
+  if (!b || !b->simulated() || b->kinematic) return;
+  glm::vec3 v = b->velocity();
+  float kmh = glm::length(v) * kKmh;
+  float cap = std::max(top_speed, 0.0f);
+  if (kmh > cap) b->set_velocity(v * (cap / kmh));
+  wheels_.show();
+}
+
+void VehicleController::body_placed(RigidBody& placed) {
+  Trailer* t = trailer();
+  if (!t || &placed != scene_object().get<RigidBody>()) return;
+  if (t->scene_object().pose_version() == t->seen_version_) t->follow_truck();
+}
+
+std::string VehicleController::content_error() const {
+  if (!scene_object().get<RigidBody>()) return "a vehicle needs a RigidBody on the same object";
+  if (WheelSet::find(scene_object(), true).empty()) return "a vehicle needs wheels: Wheel components on its children";
+  auto bad = [](const char* name, float v, const char* rule) {
+    return std::string(name) + " must " + rule + " (got " + detail::format_float(v) + ")";
+  };
+  if (top_speed < 0) return bad("top_speed", top_speed, "not be negative");
+  if (max_engine_torque < 0) return bad("max_engine_torque", max_engine_torque, "not be negative");
+  if (!(drive_ratio > 0)) return bad("drive_ratio", drive_ratio, "be above 0");
+  if (brake_force < 0) return bad("brake_force", brake_force, "not be negative");
+  if (handbrake_force < 0) return bad("handbrake_force", handbrake_force, "not be negative");
+  if (reverse_speed < 0) return bad("reverse_speed", reverse_speed, "not be negative");
+  if (max_steer_angle < 0 || max_steer_angle >= 90) return bad("max_steer_angle", max_steer_angle, "be from 0 to under 90 degrees");
+  int g = static_cast<int>(gear);
+  if (g < 0 || g > 2) return "gear must be 0 (first), 1 (neutral) or 2 (reverse), got " + std::to_string(g);
+  int i = static_cast<int>(indicators);
+  if (i < 0 || i > 3) return "indicators must be 0 (off), 1 (right), 2 (left) or 3 (all), got " + std::to_string(i);
+  return {};
+}
+
+}  // namespace hl

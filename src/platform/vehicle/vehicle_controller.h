@@ -1,0 +1,89 @@
+// The vehicle controller: a truck's engine, gears, brakes, steering and lamps on raycast wheels.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/physics/physics_system.h"
+#include "platform/scene/component.h"
+#include "platform/vehicle/wheel.h"
+
+namespace hl {
+
+class RigidBody;
+class Trailer;
+
+enum class Gear { First = 0, Neutral = 1, Reverse = 2 };
+enum class Indicators { Off = 0, Right = 1, Left = 2, All = 3 };
+
+// On the truck's root object, next to its RigidBody, with Wheel components on its children.
+//
+// Only the player vehicle is driven by the held driving input (Input::throttle, steer,
+// handbrake); a disabled controller ignores it and rolls free. In first gear throttle
+// drives forward and negative throttle brakes, then reverses once the truck stands; in
+// reverse gear throttle drives backward and negative throttle brakes; in neutral nothing
+// drives. A stopped engine drives nothing, though the brakes and steering still work. The
+// speed never passes top_speed, forward or backward.
+//
+// The player vehicle is the controller whose object became active most recently and still
+// is (the truck a level's set-up shows; one shown later by a mission takes its place), or
+// one that code made the player with make_player().
+class VehicleController : public Component, public StepHandler {
+  HL_CLASS(VehicleController, Component)
+ public:
+  float top_speed = 90.0f;            // km/h, a hard cap
+  float max_engine_torque = 1000.0f;  // newton metres
+  float drive_ratio = 5.0f;           // gearing from engine to driven wheels
+  float brake_force = 24000.0f;       // newtons, all wheels together
+  float handbrake_force = 40000.0f;   // newtons, on the handbrake wheels
+  float reverse_speed = 25.0f;        // km/h the engine pulls to in reverse
+  float max_steer_angle = 35.0f;      // degrees at standstill; less at speed
+  bool engine_running = true;
+  Gear gear = Gear::First;
+  Indicators indicators = Indicators::Off;
+  bool low_beam = false;
+  bool high_beam = false;
+  glm::vec3 hitch{0.0f, 1.0f, -2.5f};  // where a trailer couples, in the object's local space
+  ObjectRef hood_camera;                // camera places of the chase camera; may be unset
+  ObjectRef wheel_camera;
+
+  // The current player vehicle, or nullptr when no vehicle is active.
+  static VehicleController* player();
+  // The first active vehicle controller in the scene's creation order.
+  static VehicleController* first_found();
+  void make_player();
+
+  void start_engine() { engine_running = true; }
+  void stop_engine() { engine_running = false; }
+  void gear_up();
+  void gear_down();
+  // Speed over ground in km/h; setting it keeps the direction of travel, and 0 stops the truck.
+  float speed() const;
+  void set_speed(float kmh);
+  RigidBody& body() const;
+  // The trailer coupled to this truck, or nullptr.
+  Trailer* trailer() const { return trailer_.get(); }
+
+  void before_step(float dt) override;
+  void after_step(float dt) override;
+  void body_placed(RigidBody& body) override;
+  void on_enabled_changed() override;
+  std::string content_error() const override;
+
+ private:
+  friend class Trailer;
+  friend class VehicleSystem;
+  float forward_speed() const;  // km/h, negative backwards
+  // Share of full braking now, 0..1; a coupled trailer brakes alike.
+  float braking() const { return braking_; }
+
+  WheelSet wheels_;
+  Ref<Trailer> trailer_;
+  float steer_ = 0.0f;
+  float braking_ = 0.0f;
+  bool was_active_ = false;
+  std::uint64_t activation_ = 0;
+};
+
+}  // namespace hl
