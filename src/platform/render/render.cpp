@@ -100,8 +100,12 @@ void FieldTraits<MaterialRef>::load(MaterialRef& v, const Json& j, LoadContext& 
 
 Camera* Camera::main() {
   Camera* best = nullptr;
-  for (Camera* cam : world().find_all<Camera>())
-    if (cam->active_and_enabled() && cam->target_texture.empty() && (!best || cam->depth > best->depth)) best = cam;
+  world().for_each_object([&best](SceneObject& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (auto& c : o.components())
+      if (auto* cam = dynamic_cast<Camera*>(c.get()))
+        if (cam->enabled() && cam->target_texture.empty() && (!best || cam->depth > best->depth)) best = cam;
+  });
   return best;
 }
 

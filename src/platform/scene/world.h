@@ -63,6 +63,13 @@ class World {
   }
   // Every live object in creation order.
   std::vector<SceneObject*> objects() const;
+  // Calls f(SceneObject&) for every live object in creation order, allocating nothing;
+  // objects created meanwhile are not visited.
+  template <class F>
+  void for_each_object(F&& f) const {
+    for (std::size_t i = 0, n = order_.size(); i < n; ++i)
+      if (SceneObject* o = get(order_[i])) f(*o);
+  }
   std::size_t object_count() const { return live_count_; }
 
   // The frame's behaviour passes.

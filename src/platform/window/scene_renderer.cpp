@@ -360,8 +360,9 @@ void SceneRenderer::gather(const World& world) {
   sun_dir_ = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.6f));
   sun_color_ = {1.0f, 0.97f, 0.9f};
   bool sun_found = false;
-  for (SceneObject* o : world.objects()) {
-    if (!o->active_in_hierarchy()) continue;
+  world.for_each_object([&](SceneObject& object) {
+    SceneObject* o = &object;
+    if (!o->active_in_hierarchy()) return;
     if (auto* r = o->get<MeshRenderer>(); r && r->enabled())
       if (const GpuMesh* mesh = resolve_mesh(r->mesh, o->name())) {
         glm::mat4 model =
@@ -384,7 +385,7 @@ void SceneRenderer::gather(const World& world) {
     }
     if (auto* p = o->get<ParticleSystem>(); p && p->enabled()) particle_systems_.push_back(p);
     if (auto* c = o->get<Camera>(); c && c->enabled() && !c->target_texture.empty()) texture_cameras_.push_back(c);
-  }
+  });
 }
 
 bool SceneRenderer::shown(const std::string& target) const {

@@ -243,8 +243,9 @@ void UiLayer::draw(const World& world) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  for (SceneObject* o : world.objects()) {
-    if (!o->active_in_hierarchy()) continue;
+  world.for_each_object([&](SceneObject& object) {
+    SceneObject* o = &object;
+    if (!o->active_in_hierarchy()) return;
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
       if (auto* i = dynamic_cast<const Image*>(c.get()))
@@ -256,7 +257,7 @@ void UiLayer::draw(const World& world) {
       else if (auto* t = dynamic_cast<const Text*>(c.get()))
         draw_text(*t);
     }
-  }
+  });
   draw_focus();
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.used == frame_) {
