@@ -4,16 +4,9 @@
 # the control map's file is read, rewritten by the F1 panel and replaced when broken.
 set -uo pipefail
 binary=$1
-work=$(mktemp -d)
-display=:$((100 + RANDOM % 50))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME=$work/config
+source "$(dirname "$0")/window_support/xvfb.sh"
+export XDG_CONFIG_HOME=$work/config
 controls=$XDG_CONFIG_HOME/haulage/controls.json
-failures=0
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 
 # Three buttons: Go in the middle (window pixels 540..740 x 330..390 at UI scale 1), Left at
 # the bottom left (20..220 x 580..700) and Gas at the bottom right (1060..1260 x 580..700).
@@ -44,40 +37,6 @@ run() {
   shift 2
   HAULAGE_WINDOW_EVENTS="$work/$name.events" "$binary" --data "$work/data" --frames "$frames" \
     --save "$work/$name.db" "$@" 2>"$work/$name.err" || { fail "$name: $(cat "$work/$name.err")"; return 1; }
-}
-
-# The pixel at x,y of a PNG as "r g b".
-pixel() {
-  python3 - "$@" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-x, y = int(sys.argv[2]), int(sys.argv[3])
-pos, idat = 8, b''
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b'IHDR':
-        width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
-        bpp = 3 if ctype == 2 else 4
-    elif kind == b'IDAT':
-        idat += body
-    pos += 12 + length
-raw, stride, prev = zlib.decompress(idat), width * bpp, bytearray(width * bpp)
-for row in range(y + 1):
-    f, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    prev = line
-print(*prev[x * bpp:x * bpp + 3])
-PY
 }
 
 # Steps of a frame are pushed before it runs and its checks follow it.
@@ -141,7 +100,7 @@ frame 20 expect_key pause released
 EOF2
 if run pad 24 --screenshot "$work/pad.png"; then
   # The focus outline runs just above Left's top edge.
-  read -r r g b <<<"$(pixel "$work/pad.png" 120 578)"
+  read -r r g b <<<"$(check_png "$work/pad.png" --pixel 120 578)"
   [ "$r" -gt 200 ] && [ "$g" -gt 170 ] && [ "$b" -lt 100 ] || fail "pad: no focus outline on Left, pixel is $r $g $b"
 fi
 

@@ -4,17 +4,8 @@
 # particle system and a camera rendering into a screen shows each of them, without GL errors.
 set -uo pipefail
 binary=$1
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/window_support/xvfb.sh"
 scripts=$here/../scripts
-work=$(mktemp -d)
-display=:$((80 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1
-failures=0
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 
 data=$work/data
 mkdir -p "$data/scenes"
@@ -66,65 +57,6 @@ EOF_SCENE
 }
 write_scene render Render 0
 write_scene shifted Shifted 0.5
-
-# "x,y=kind" checks, kind one of red, blue, green, magenta, cyan, yellow; "x,y>x2,y2"
-# says the first pixel is brighter than the second by a wide margin.
-check_png() {
-  python3 - "$@" <<'EOF_PY'
-import struct, sys, zlib
-path, checks = sys.argv[1], sys.argv[2:]
-data = open(path, 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-pos, idat = 8, b''
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b'IHDR':
-        width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
-        assert depth == 8 and ctype in (2, 6), 'unexpected PNG format'
-        bpp = 3 if ctype == 2 else 4
-    elif kind == b'IDAT':
-        idat += body
-    pos += 12 + length
-raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
-for y in range(height):
-    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-pixel = lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
-kinds = {
-    'red': lambda r, g, b: r > 80 and r > 2 * g and r > 2 * b,
-    'blue': lambda r, g, b: b > 80 and b > 2 * r and b > 2 * g,
-    'green': lambda r, g, b: g > 80 and g > 2 * r and g > 2 * b,
-    'magenta': lambda r, g, b: r > 120 and b > 120 and g < min(r, b) - 60,
-    'cyan': lambda r, g, b: g > 120 and b > 120 and r < min(g, b) - 60,
-    'yellow': lambda r, g, b: r > 120 and g > 120 and b < min(r, g) - 60,
-}
-at = lambda s: tuple(map(int, s.split(',')))
-ok = True
-for check in checks:
-    if '>' in check:
-        a, b = map(at, check.split('>'))
-        good = sum(pixel(*a)) > sum(pixel(*b)) + 90
-        got = f'{pixel(*a)} against {pixel(*b)}'
-    else:
-        where, want = check.split('=')
-        good, got = kinds[want](*pixel(*at(where))), pixel(*at(where))
-    if not good: print(f'{path}: {check} fails: {got}')
-    ok = ok and good
-sys.exit(0 if ok else 1)
-EOF_PY
-}
 
 for scene in Render Shifted; do
   "$binary" --data "$data" --scene "$scene" --frames 30 --screenshot "$work/$scene.png" --save "$work/$scene.db" \

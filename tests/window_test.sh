@@ -4,70 +4,11 @@
 # so and runs headless; sound reaches SDL's disk audio driver, or goes silent without a device.
 set -uo pipefail
 binary=$1
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1
-failures=0
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-
-# Reads an 8-bit RGB or RGBA PNG with the standard library and checks pixels against
-# "x,y=r,g,b" expectations (each channel within 12), or "x,y=orange" (red over green over blue).
-check_png() {
-  python3 - "$@" <<'EOF'
-import struct, sys, zlib
-path, checks = sys.argv[1], sys.argv[2:]
-data = open(path, 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-pos, idat, width = 8, b'', 0
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b'IHDR':
-        width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
-        assert depth == 8 and ctype in (2, 6), 'unexpected PNG format'
-        bpp = 3 if ctype == 2 else 4
-    elif kind == b'IDAT':
-        idat += body
-    pos += 12 + length
-raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
-for y in range(height):
-    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-pixel = lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
-colours = {pixel(x, y) for y in range(0, height, 7) for x in range(0, width, 7)}
-ok = len(colours) >= 4
-if not ok: print(f'{path}: blank, {len(colours)} colours')
-for check in checks:
-    where, want = check.split('=')
-    x, y = map(int, where.split(','))
-    got = pixel(x, y)
-    good = (got[0] > got[1] > got[2] and got[0] > 100) if want == 'orange' else \
-        all(abs(g - w) <= 12 for g, w in zip(got, map(int, want.split(','))))
-    if not good: print(f'{path}: pixel {x},{y} is {got}, want {want}')
-    ok = ok and good
-sys.exit(0 if ok else 1)
-EOF
-}
+source "$(dirname "$0")/window_support/xvfb.sh"
 
 "$binary" --data "$here/data/console" --scene ConsoleA --frames 30 --screenshot "$work/console.png" --save "$work/a.db" ||
   fail "console scene: exit status $?"
-[ -s "$work/console.png" ] && check_png "$work/console.png" || fail "console scene screenshot"
+[ -s "$work/console.png" ] && check_png "$work/console.png" --not-blank || fail "console scene screenshot"
 
 mkdir -p "$work/lit/scenes"
 echo '{ "scenes": [ { "name": "Lit", "file": "scenes/lit.json" } ] }' > "$work/lit/build.json"
@@ -104,7 +45,7 @@ EOF
 # Expected: the play button's colour at its rectangle (bottom right), the crate at the
 # centre, the dark panel at the top left.
 "$binary" --data "$work/lit" --frames 5 --screenshot "$work/lit.png" --save "$work/b.db" || fail "lit scene: exit status $?"
-[ -s "$work/lit.png" ] && check_png "$work/lit.png" 1070,650=56,117,199 640,360=orange 25,25=42,50,67 ||
+[ -s "$work/lit.png" ] && check_png "$work/lit.png" --not-blank 1070,650=56,117,199 640,360=orange 25,25=42,50,67 ||
   fail "lit scene screenshot"
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 
