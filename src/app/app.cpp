@@ -16,6 +16,29 @@ __attribute__((weak)) std::optional<int> run_window(const AppOptions&) {
   return std::nullopt;
 }
 
+EngineOptions engine_options(const AppOptions& o, bool headless) {
+  EngineOptions eo;
+  eo.data_dir = o.data_dir;
+  eo.save_file = o.save_file;
+  eo.headless = headless;
+  eo.seed = o.seed;
+  return eo;
+}
+
+std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
+  engine.device.internet_reachable = !o.offline;
+  if (!o.trace.empty() && !engine.trace.open_file(o.trace)) {
+    std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
+    return 2;
+  }
+  if (!o.scene.empty() && !engine.scenes->index_of(o.scene)) {
+    std::fprintf(stderr, "haulage: --scene: there is no scene named '%s'\n", o.scene.c_str());
+    return 2;
+  }
+  engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
+  return std::nullopt;
+}
+
 namespace {
 
 int run_headless(const AppOptions& o) {
@@ -33,23 +56,9 @@ int run_headless(const AppOptions& o) {
     }
     commands = std::move(parsed.value());
   }
-  EngineOptions eo;
-  eo.data_dir = o.data_dir;
-  eo.save_file = o.save_file;
-  eo.headless = true;
-  eo.seed = o.seed;
   try {
-    Engine engine(eo);
-    engine.device.internet_reachable = !o.offline;
-    if (!o.trace.empty() && !engine.trace.open_file(o.trace)) {
-      std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
-      return 2;
-    }
-    if (!o.scene.empty() && !engine.scenes->index_of(o.scene)) {
-      std::fprintf(stderr, "haulage: --scene: there is no scene named '%s'\n", o.scene.c_str());
-      return 2;
-    }
-    engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
+    Engine engine(engine_options(o, true));
+    if (auto status = start_engine(engine, o)) return *status;
     if (commands) return console::run_script(engine, *commands, o.script, o.fps);
     double dt = 1.0 / o.fps;
     for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) engine.run_frame(dt);

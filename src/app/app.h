@@ -28,6 +28,13 @@ std::filesystem::path default_save_file();
 
 int app_main(int argc, char** argv);
 
+class Engine;
+struct EngineOptions;
+EngineOptions engine_options(const AppOptions& options, bool headless);
+// Applies the command line to a new engine (online flag, trace) and opens the first scene,
+// or the one --scene names. Returns the exit status when the run cannot start.
+std::optional<int> start_engine(Engine& engine, const AppOptions& options);
+
 // The window front-end, when the build has one: runs the game until it quits.
 // Returns std::nullopt when no window can be opened, after saying why.
 std::optional<int> run_window(const AppOptions& options);

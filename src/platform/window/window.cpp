@@ -89,24 +89,10 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
     return std::nullopt;
   }
 
-  EngineOptions eo;
-  eo.data_dir = o.data_dir;
-  eo.save_file = o.save_file;
-  eo.headless = false;
-  eo.seed = o.seed;
   try {
-    Engine engine(eo);
+    Engine engine(engine_options(o, false));
     SoundBackend sound(engine.options.data_dir);
-    engine.device.internet_reachable = !o.offline;
-    if (!o.trace.empty() && !engine.trace.open_file(o.trace)) {
-      std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
-      return 2;
-    }
-    if (!o.scene.empty() && !engine.scenes->index_of(o.scene)) {
-      std::fprintf(stderr, "haulage: --scene: there is no scene named '%s'\n", o.scene.c_str());
-      return 2;
-    }
-    engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
+    if (auto status = start_engine(engine, o)) return *status;
 
     InputFrontEnd input(engine.input, ui, sdl.window);
     EventScript events;
