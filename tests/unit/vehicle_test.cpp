@@ -454,7 +454,7 @@ TEST(MobileControls, SteerByTheControlType) {
   // Tilt, emulated from the keyboard: leaning at kTiltRate a second, levelling out again.
   set_control_type(ControlType::Tilt);
   t.frames(1);
-  t.engine.input.keys_held = {"Left"};
+  t.engine.input.keys_held = {"steer_left"};
   t.seconds(0.25);
   EXPECT_NEAR(t.engine.input.steer, -0.5f, 0.05f);
   t.seconds(0.5);
@@ -466,37 +466,6 @@ TEST(MobileControls, SteerByTheControlType) {
   controls.set_tilt(0.3f);
   t.seconds(1);
   EXPECT_EQ(t.engine.input.steer, 0.3f);
-}
-
-TEST(KeyboardDriving, KeysDriveThroughTheSameHeldInput) {
-  struct Case {
-    std::set<std::string> keys;
-    float throttle, steer;
-    bool handbrake;
-  };
-  const std::vector<Case> cases = {
-      {{"Up"}, 1, 0, false},          {{"W", "D"}, 1, 1, false}, {{"Down", "Left"}, -1, -1, false},
-      {{"S", "A", "Space"}, -1, -1, true}, {{"Up", "Down"}, 0, 0, false},
-  };
-  for (const Case& c : cases) {
-    TestEngine t("Flat");
-    t.engine.input.keys_held = c.keys;
-    t.frames(1);
-    EXPECT_EQ(t.engine.input.throttle, c.throttle);
-    EXPECT_EQ(t.engine.input.steer, c.steer);
-    EXPECT_EQ(t.engine.input.handbrake, c.handbrake);
-  }
-  // The keys write only when they change, so other input holds meanwhile.
-  TestEngine t("Flat");
-  t.engine.input.keys_held = {"Up"};
-  t.seconds(2);
-  EXPECT_GT(truck_of(t).speed(), 10.0f);
-  t.engine.input.throttle = -1.0f;
-  t.frames(10);
-  EXPECT_EQ(t.engine.input.throttle, -1.0f);
-  t.engine.input.keys_held.clear();
-  t.frames(1);
-  EXPECT_EQ(t.engine.input.throttle, 0.0f);
 }
 
 // ---- trailers ----------------------------------------------------------------------------

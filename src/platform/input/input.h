@@ -22,6 +22,8 @@ class Input {
   std::vector<Touch> touches;
   bool mouse_buttons[3] = {false, false, false};
   float mouse_x = 0.0f;  // the "Mouse X" axis of this frame
+  // Raw key names and the actions they hold: "throttle", "brake", "steer_left",
+  // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back".
   std::set<std::string> keys_held;
 
   // Driving input held until changed: throttle -1..1 (below 0 brakes, then reverses),

@@ -98,7 +98,7 @@ void MobileControls::update() {
   }
   if (t != ControlType::Tilt) return;
   Input& in = input();
-  float lean = (in.key("Right") || in.key("D") ? 1.0f : 0.0f) - (in.key("Left") || in.key("A") ? 1.0f : 0.0f);
+  float lean = (in.key("steer_right") ? 1.0f : 0.0f) - (in.key("steer_left") ? 1.0f : 0.0f);
   if (lean == 0.0f && sensor_) return;
   if (lean != 0.0f) sensor_ = false;
   float rate = kTiltRate * static_cast<float>(engine().clock.real_delta_time());

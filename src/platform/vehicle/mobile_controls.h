@@ -17,9 +17,9 @@ namespace hl {
 //
 // What steers follows the control type: the left and right buttons, the steering wheel, or
 // the tilt of the device, which a sensor reports with SetTilt (-1 left .. 1 right). On the
-// desktop the tilt is emulated from the keyboard: holding Left or A leans the device left,
-// Right or D right, at kTiltRate a second up to full tilt; with neither key held it levels
-// out again at the same rate. touch_controls, wheel_controls and tilt_controls are shown
+// desktop the tilt is emulated from the steering keys (the held actions "steer_left" and
+// "steer_right", Left/A and Right/D by default) at kTiltRate a second up to full tilt; with
+// neither held it levels out again at the same rate. touch_controls, wheel_controls and tilt_controls are shown
 // while their control type is in force and hidden otherwise. Hidden or disabled, the
 // controls take no presses and let go of what they held.
 class MobileControls : public Behaviour {

@@ -23,19 +23,6 @@ const SystemRegistrar registrar{5, [] { return std::make_unique<VehicleSystem>()
 
 }  // namespace
 
-void KeyboardDriving::apply(Input& in, bool steer_from_keys) {
-  auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.0f : 0.0f; };
-  float throttle = held("Up", "W") - held("Down", "S");
-  float steer = held("Right", "D") - held("Left", "A");
-  bool handbrake = in.key("Space");
-  if (throttle != throttle_) in.throttle = throttle;
-  if (steer != steer_ && steer_from_keys) in.steer = steer;
-  if (handbrake != handbrake_) in.handbrake = handbrake;
-  throttle_ = throttle;
-  steer_ = steer;
-  handbrake_ = handbrake;
-}
-
 VehicleSystem::VehicleSystem() {
   assert(!g_vehicles && "one vehicle system at a time");
   g_vehicles = this;
@@ -44,8 +31,6 @@ VehicleSystem::VehicleSystem() {
 VehicleSystem::~VehicleSystem() { g_vehicles = nullptr; }
 
 VehicleSystem* VehicleSystem::current() { return g_vehicles; }
-
-void VehicleSystem::frame(double, double) { keyboard_.apply(input(), control_type_ != ControlType::Tilt); }
 
 VehicleController* VehicleSystem::player() {
   VehicleController* p = player_.get();

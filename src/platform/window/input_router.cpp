@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vehicle/vehicle_system.h"
+
 namespace hl {
 
 namespace {
@@ -144,7 +146,9 @@ void InputRouter::update() {
   bool handbrake = held_actions_.count("handbrake") > 0;
   if (throttle != throttle_ || steer != steer_ || handbrake != handbrake_) {
     input_.throttle = throttle_ = throttle;
-    input_.steer = steer_ = steer;
+    // With tilt steering the steering keys lean the emulated device instead.
+    if (control_type() != ControlType::Tilt) input_.steer = steer;
+    steer_ = steer;
     input_.handbrake = handbrake_ = handbrake;
   }
 }
