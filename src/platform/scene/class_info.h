@@ -14,6 +14,8 @@
 // editing to add a class: the declaration registers itself by name.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <glm/glm.hpp>
@@ -143,6 +145,28 @@ struct FieldTraits<float> {
     auto p = detail::parse_float(s);
     if (p) v = *p;
     return p.has_value();
+  }
+};
+
+// Doubles, for sums that must stay exact over long runs (a countdown in game time). Scene
+// data gives them float precision; console text keeps all of it.
+template <>
+struct FieldTraits<double> {
+  static constexpr const char* name = "number";
+  static void load(double& v, const Json& j, LoadContext& c) { v = detail::json_float(j, c); }
+  static std::string to_text(double v) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, ec == std::errc() ? p : buf);
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+  }
+  static bool from_text(double& v, const std::string& s) {
+    double out = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(out)) return false;
+    v = out;
+    return true;
   }
 };
 

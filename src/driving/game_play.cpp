@@ -1,0 +1,236 @@
+#include "driving/game_play.h"
+
+#include "core/keys.h"
+#include "core/progress_load.h"
+#include "core/services.h"
+#include "driving/timer_test.h"
+#include "menu/main_menu.h"
+#include "platform/ads/ad_service.h"
+#include "platform/anim/animator.h"
+#include "platform/engine.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/object.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/dashboard.h"
+#include "platform/vehicle/mobile_controls.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+hl::Ref<GamePlay> GamePlay::Instance;
+
+HL_DECLARE(GamePlay) {
+  return hl::declare<GamePlay>("GamePlay")
+      .static_field("Instance", &GamePlay::Instance)
+      .field("LoadingPanel", &GamePlay::LoadingPanel)
+      .field("pausePanel", &GamePlay::pausePanel)
+      .field("levelFailPanel", &GamePlay::levelFailPanel)
+      .field("levelCompletePanel", &GamePlay::levelCompletePanel)
+      .field("ControlBtns", &GamePlay::ControlBtns)
+      .field("loadingSlider", &GamePlay::loadingSlider)
+      .field("loadingCountText", &GamePlay::loadingCountText)
+      .field("CarCameraComponent", &GamePlay::CarCameraComponent)
+      .field("controlindex", &GamePlay::controlindex)
+      .field("headlightindex", &GamePlay::headlightindex)
+      .field("headlight", &GamePlay::headlight)
+      .field("Speed", &GamePlay::Speed)
+      .field("animspeedbase", &GamePlay::animspeedbase)
+      .field("SpeedArrow", &GamePlay::SpeedArrow)
+      .field("speedtext", &GamePlay::speedtext)
+      .field("fillbar", &GamePlay::fillbar)
+      .field("Music", &GamePlay::Music)
+      .field("musicbase", &GamePlay::musicbase)
+      .field("MusicArrow", &GamePlay::MusicArrow)
+      .field("MusicSound", &GamePlay::MusicSound)
+      .field("Music1", &GamePlay::Music1)
+      .field("Music2", &GamePlay::Music2)
+      .field("Music3", &GamePlay::Music3)
+      .field("Music4", &GamePlay::Music4)
+      .field("musicbtncounter", &GamePlay::musicbtncounter)
+      .field("MusicLeftBtn", &GamePlay::MusicLeftBtn)
+      .field("MusicRightBtn", &GamePlay::MusicRightBtn)
+      .field("MusicPlay", &GamePlay::MusicPlay)
+      .field("MusicPause", &GamePlay::MusicPause)
+      .field("MusicStatus", &GamePlay::MusicStatus)
+      .field("playpause", &GamePlay::playpause)
+      .op("Pause", &GamePlay::Pause)
+      .op("Resume", &GamePlay::Resume)
+      .op("Restart", &GamePlay::Restart)
+      .op("Menu", &GamePlay::Menu)
+      .op("Next", &GamePlay::Next)
+      .op("LevelComplete", &GamePlay::LevelComplete)
+      .op("LevelFail", &GamePlay::LevelFail)
+      .op("OnAdInit", &GamePlay::OnAdInit)
+      .op("ActiveInterstitial", &GamePlay::ActiveInterstitial)
+      .op("ActiveInterstitialResume", &GamePlay::ActiveInterstitialResume)
+      .op("ChangeControl", &GamePlay::ChangeControl)
+      .op("SwitchControls", &GamePlay::SwitchControls)
+      .op("MeshBrakeControlDown", &GamePlay::MeshBrakeControlDown)
+      .op("MeshBrakeControlUp", &GamePlay::MeshBrakeControlUp)
+      .op("HandBreakDown", &GamePlay::HandBreakDown)
+      .op("HandBreakUp", &GamePlay::HandBreakUp)
+      .op("ChangeHeadight", &GamePlay::ChangeHeadight)
+      .op("SPeedHandlingButnON", &GamePlay::SPeedHandlingButnON)
+      .op("SpeedBarWapis", &GamePlay::SpeedBarWapis)
+      .op("speediNCRZ", &GamePlay::speediNCRZ)
+      .op("speedDecrz", &GamePlay::speedDecrz)
+      .op("SpeedArrowAnim", &GamePlay::SpeedArrowAnim)
+      .op("OnDrivingButtonPress", &GamePlay::OnDrivingButtonPress)
+      .op("OnHeadlights", &GamePlay::OnHeadlights)
+      .op("OnLeftIndicator", &GamePlay::OnLeftIndicator)
+      .op("OnRightIndicator", &GamePlay::OnRightIndicator)
+      .op("OnGearUp", &GamePlay::OnGearUp)
+      .op("OnGearDown", &GamePlay::OnGearDown)
+      .op("OnGearLever", &GamePlay::OnGearLever)
+      .op("OnCamera", &GamePlay::OnCamera)
+      .op("MusicHandlerBtn", &GamePlay::MusicHandlerBtn)
+      .op("MusicBarWapis", &GamePlay::MusicBarWapis)
+      .op("MusicArrowAnim", &GamePlay::MusicArrowAnim)
+      .op("MusicNextBtn", &GamePlay::MusicNextBtn)
+      .op("MusicPreviousBtn", &GamePlay::MusicPreviousBtn)
+      .op("MusicPlayBtn", &GamePlay::MusicPlayBtn)
+      .op("MusicPauseBtn", &GamePlay::MusicPauseBtn)
+      .op("SongPlay", &GamePlay::SongPlay);
+}
+
+namespace {
+
+constexpr float kSceneLoadWait = 4.0f;
+constexpr double kInterstitialDelay = 2.0;
+constexpr int kCompletionReward = 1000;
+constexpr int kLastLevel = 20;
+constexpr int kBannerDriving = 0;
+constexpr int kBannerFullScreen = 2;
+
+void set_time_scale(double scale) { hl::engine().clock.set_scale(scale); }
+
+std::string level_text() { return std::to_string(MainMenu::levelNo); }
+
+// Before the intro hands the truck over there is no player vehicle; the panels still open.
+hl::VehicleController* player() { return hl::VehicleController::player(); }
+
+}  // namespace
+
+void GamePlay::awake() { Instance = hl::Ref<GamePlay>(this); }
+
+void GamePlay::start() {
+  Speed = false;
+  Music = false;
+  playpause = false;
+  ControlBtns->set_active(true);
+  set_time_scale(1.0);
+  scene_object().get<hl::MobileControls>()->set_enabled(true);
+  scene_object().get<hl::Dashboard>()->set_enabled(true);
+}
+
+void GamePlay::Pause() {
+  TimerTest::Instance->TimerStart = false;
+  hl::VehicleController* vehicle = player();
+  if (vehicle) {
+    vehicle->body().kinematic = true;
+    vehicle->stop_engine();
+  }
+  pausePanel->set_active(true);
+  set_time_scale(0.0);
+  if (vehicle) vehicle->body().kinematic = false;
+  core::log_event("LevelPause", level_text(), "");
+  core::change_banner(kBannerFullScreen);
+}
+
+void GamePlay::Resume() {
+  TimerTest::Instance->TimerStart = true;
+  set_time_scale(1.0);
+  if (hl::VehicleController* vehicle = player()) vehicle->start_engine();
+  core::change_banner(kBannerDriving);
+  if (!core::online()) {
+    pausePanel->set_active(false);
+    return;
+  }
+  LoadingPanel->set_active(true);
+  start_sequence(ActiveInterstitialResume());
+}
+
+void GamePlay::leave_for(const std::string& scene) {
+  if (core::online()) {
+    start_sequence(ActiveInterstitial(scene));
+  } else {
+    start_sequence(core::LoadSceneName(async, kSceneLoadWait, scene));
+    start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
+  }
+  core::change_banner(kBannerDriving);
+}
+
+void GamePlay::Restart() {
+  set_time_scale(1.0);
+  LoadingPanel->set_active(true);
+  leave_for("GamePlay");
+}
+
+void GamePlay::Menu() {
+  set_time_scale(1.0);
+  LoadingPanel->set_active(true);
+  leave_for("MainMenu");
+}
+
+void GamePlay::Next() {
+  set_time_scale(1.0);
+  LoadingPanel->set_active(true);
+  // Level 8 leads back to the menu; from 9 the levels go on up to the last one.
+  const bool next_level = MainMenu::levelNo <= 7 || (MainMenu::levelNo >= 9 && MainMenu::levelNo < kLastLevel);
+  if (next_level) ++MainMenu::levelNo;
+  leave_for(next_level ? "GamePlay" : "MainMenu");
+}
+
+void GamePlay::freeze_player_for_result() {
+  TimerTest::Instance->TimerStart = false;
+  set_time_scale(1.0);
+  scene_object().get<hl::MobileControls>()->set_enabled(false);
+  if (hl::VehicleController* vehicle = player()) vehicle->body().kinematic = true;
+}
+
+void GamePlay::LevelComplete() {
+  if (MainMenu::myMode == MainMenu::mode::parking) {
+    hl::Prefs& prefs = hl::prefs();
+    if (prefs.get_int(core::key::levels) < MainMenu::levelNo + 1)
+      prefs.set_int(core::key::levels, MainMenu::levelNo + 1);
+  }
+  freeze_player_for_result();
+  core::key::add(core::key::coins, kCompletionReward);
+  if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
+  levelCompletePanel->set_active(true);
+  core::change_banner(kBannerFullScreen);
+  core::log_event("LevelComplete", level_text(), "");
+}
+
+void GamePlay::LevelFail() {
+  freeze_player_for_result();
+  if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
+  levelFailPanel->set_active(true);
+  core::change_banner(kBannerFullScreen);
+  core::log_event("LevelFail", level_text(), "");
+}
+
+hl::Task GamePlay::ActiveInterstitial(std::string sceneName) {
+  start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
+  start_sequence(core::LoadSceneName(async, kSceneLoadWait, sceneName));
+  co_await hl::game_seconds(kInterstitialDelay);
+  hl::AdService::Instance->show_interstitial();
+}
+
+hl::Task GamePlay::ActiveInterstitialResume() {
+  start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
+  co_await hl::game_seconds(kInterstitialDelay);
+  hl::AdService::Instance->show_interstitial();
+  loadingCountText->set_text("0");
+  loadingSlider->set_value(0.0f);
+  pausePanel->set_active(false);
+  LoadingPanel->set_active(false);
+}
+
+void GamePlay::OnAdInit() {
+  if (!core::online()) {
+    LoadingPanel->set_active(false);
+    return;
+  }
+  LoadingPanel->set_active(true);
+  start_sequence(ActiveInterstitialResume());
+}

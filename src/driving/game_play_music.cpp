@@ -1,0 +1,75 @@
+#include <glm/glm.hpp>
+
+#include "driving/game_play.h"
+#include "platform/anim/animator.h"
+#include "platform/engine.h"
+#include "platform/scene/object.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+constexpr double kArrowDelayToggle = 1.4;
+constexpr double kArrowDelayClose = 1.2;
+constexpr glm::vec3 kScreenAxis{0.0f, 0.0f, 1.0f};
+
+void set_interactable(hl::ObjectRef button, bool on) { button->get<hl::Button>()->interactable = on; }
+
+}  // namespace
+
+void GamePlay::MusicHandlerBtn() {
+  musicbase->play(Music ? "MusicBhrAnim" : "MusicAndrAnim");
+  Music = !Music;
+  invoke("MusicArrowAnim", kArrowDelayToggle);
+}
+
+void GamePlay::MusicBarWapis() {
+  musicbase->play("MusicBhrAnim");
+  invoke("MusicArrowAnim", kArrowDelayClose);
+  Music = false;
+}
+
+void GamePlay::MusicArrowAnim() {
+  MusicArrow->scene_object().rotate(kScreenAxis, static_cast<float>(180.0 * hl::engine().clock.scale()));
+}
+
+void GamePlay::MusicNextBtn() {
+  ++musicbtncounter;
+  MusicState();
+}
+
+void GamePlay::MusicPreviousBtn() {
+  --musicbtncounter;
+  MusicState();
+}
+
+void GamePlay::MusicState() {
+  const hl::AudioClip* songs[] = {&Music1, &Music2, &Music3, &Music4};
+  constexpr int kSongs = 4;
+  if (musicbtncounter < 0 || musicbtncounter >= kSongs) return;
+  set_interactable(MusicLeftBtn, musicbtncounter > 0);
+  set_interactable(MusicRightBtn, musicbtncounter < kSongs - 1);
+  MusicSound->stop();
+  MusicSound->set_clip(*songs[musicbtncounter]);
+  if (MusicStatus) MusicSound->play();
+  else MusicSound->pause();
+}
+
+void GamePlay::MusicPlayBtn() {
+  MusicStatus = true;
+  MusicSound->play();
+  MusicPlay->set_active(false);
+  MusicPause->set_active(true);
+}
+
+void GamePlay::MusicPauseBtn() {
+  MusicStatus = false;
+  MusicSound->pause();
+  MusicPlay->set_active(true);
+  MusicPause->set_active(false);
+}
+
+void GamePlay::SongPlay() {
+  hl::SoundSource* songs = hl::world().find_with_tag("Songs")->get<hl::SoundSource>();
+  songs->set_enabled(playpause);
+  playpause = !playpause;
+}

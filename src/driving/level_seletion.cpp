@@ -1,0 +1,115 @@
+#include "driving/level_seletion.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/keys.h"
+#include "core/services.h"
+#include "menu/main_menu.h"
+#include "platform/ads/ad_service.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_system.h"
+
+hl::Ref<LevelSeletion> LevelSeletion::Instance;
+
+HL_DECLARE(LevelSeletion) {
+  return hl::declare<LevelSeletion>("LevelSeletion")
+      .static_field("Instance", &LevelSeletion::Instance)
+      .field("levels", &LevelSeletion::levels)
+      .field("GameManager", &LevelSeletion::GameManager)
+      .field("Environment", &LevelSeletion::Environment)
+      .field("SoundSlider", &LevelSeletion::SoundSlider)
+      .field("ButtonsSound", &LevelSeletion::ButtonsSound)
+      .field("internetpanel", &LevelSeletion::internetpanel)
+      .field("adnotavailpanel", &LevelSeletion::adnotavailpanel)
+      .field("Headlights", &LevelSeletion::Headlights)
+      .field("RightBlink", &LevelSeletion::RightBlink)
+      .field("LeftBlink", &LevelSeletion::LeftBlink)
+      .field("drag", &LevelSeletion::drag)
+      .op("selectLevel", &LevelSeletion::selectLevel)
+      .op("RewardAd", &LevelSeletion::RewardAd)
+      .op("ABC", &LevelSeletion::ABC)
+      .op("RewardFail", &LevelSeletion::RewardFail);
+}
+
+std::string LevelSeletion::content_error() const {
+  if (levels.empty()) return "levels needs a template for level 1 at least";
+  return {};
+}
+
+void LevelSeletion::awake() {
+  Instance = hl::Ref<LevelSeletion>(this);
+  selectLevel();
+}
+
+void LevelSeletion::selectLevel() {
+  Environment->set_active(true);
+  int index = MainMenu::levelNo - 1;
+  if (index < 0 || index >= static_cast<int>(levels.size())) {
+    // A driving scene opened without a level chosen (or with one the build lacks) still plays.
+    std::fprintf(stderr, "warning: LevelSeletion: levelNo %d has no template; building level 1\n", MainMenu::levelNo);
+    index = 0;
+  }
+  level_ = hl::scenes().instantiate(levels[index], GameManager->position(), GameManager->rotation());
+}
+
+void LevelSeletion::start() {
+  hl::Prefs& prefs = hl::prefs();
+  SoundSlider->set_value(prefs.get_float(core::key::sound_volume, ButtonsSound->volume));
+  switch (prefs.get_int(core::key::control_index)) {
+    case 0: hl::set_control_type(hl::ControlType::TouchButtons); break;
+    case 1: hl::set_control_type(hl::ControlType::SteeringWheel); break;
+    case 2: hl::set_control_type(hl::ControlType::Tilt); break;
+    default: break;
+  }
+}
+
+void LevelSeletion::update() { ButtonsSound->volume = SoundSlider->value(); }
+
+void LevelSeletion::RewardAd() {
+  if (!core::online()) {
+    internetpanel->set_active(true);
+    return;
+  }
+  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &LevelSeletion::ABC),
+                                         hl::ad_action(*this, &LevelSeletion::RewardFail));
+}
+
+namespace {
+
+struct Receiver {
+  int level;
+  const char* cls;
+  const char* operation;
+};
+
+// The missions are reached by their class tables, as a button would reach them: a level's
+// receiver may be absent from the build, from the level, or already destroyed.
+constexpr Receiver kReceivers[] = {
+    {1, "PlazaSceness", "OnRewardSuccess"},
+    {2, "LogsEntering", "buttonclickwli"},
+    {3, "Adscallingmm", "OnRewardSuccess"},
+    {5, "OiLTanker", "Reward"},
+};
+
+void run_receiver(const Receiver& r) {
+  const hl::ClassInfo* cls = hl::ClassRegistry::get().find(r.cls);
+  const hl::FieldInfo* access = cls ? cls->find_field("instance") : nullptr;
+  const hl::OpInfo* op = cls ? cls->find_op(r.operation) : nullptr;
+  if (!access || !access->is_static || !access->object_at || !op) return;
+  hl::SceneObject* target = access->object_at(nullptr, -1).get();
+  if (!target || target->pending_destroy()) return;
+  if (hl::Component* receiver = target->find_component(*cls)) op->call(*receiver, {});
+}
+
+}  // namespace
+
+void LevelSeletion::ABC() {
+  for (const Receiver& r : kReceivers)
+    if (r.level == MainMenu::levelNo) run_receiver(r);
+}
+
+void LevelSeletion::RewardFail() { adnotavailpanel->set_active(true); }

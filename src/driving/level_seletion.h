@@ -1,0 +1,47 @@
+// Level set-up: builds the copy of level `levelNo` at the anchor, applies the saved control
+// type and button volume, and routes rewarded adverts to the current level's mission.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_loader.h"
+
+namespace hl {
+class Image;
+class Slider;
+}  // namespace hl
+
+class LevelSeletion : public hl::Behaviour {
+  HL_CLASS(LevelSeletion, hl::Behaviour)
+ public:
+  static hl::Ref<LevelSeletion> Instance;
+
+  std::vector<hl::PrefabAsset> levels;
+  hl::ObjectRef GameManager;
+  hl::ObjectRef Environment;
+  hl::Ref<hl::Slider> SoundSlider;
+  hl::Ref<hl::SoundSource> ButtonsSound;
+  hl::ObjectRef internetpanel;
+  hl::ObjectRef adnotavailpanel;
+  hl::Ref<hl::Image> Headlights;
+  hl::ObjectRef RightBlink, LeftBlink;
+  hl::ObjectRef drag;
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  std::string content_error() const override;
+
+  void selectLevel();
+  void RewardAd();
+  void ABC();
+  void RewardFail();
+
+  // The level copy built at the anchor.
+  hl::ObjectRef level() const { return level_; }
+
+ private:
+  hl::ObjectRef level_;
+};

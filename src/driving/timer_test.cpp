@@ -1,0 +1,96 @@
+#include "driving/timer_test.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "driving/game_play.h"
+#include "menu/main_menu.h"
+#include "platform/engine.h"
+#include "platform/scene/errors.h"
+#include "platform/ui/widgets.h"
+
+hl::Ref<TimerTest> TimerTest::Instance;
+
+HL_DECLARE(TimerTest) {
+  return hl::declare<TimerTest>("TimerTest")
+      .static_field("Instance", &TimerTest::Instance)
+      .field("levelTime", &TimerTest::levelTime)
+      .field("levelNo", &TimerTest::levelNo)
+      .field("hitCounter", &TimerTest::hitCounter)
+      .field("HitCounttext", &TimerTest::HitCounttext)
+      .field("levelcoin", &TimerTest::levelcoin)
+      .field("levelcointext", &TimerTest::levelcointext)
+      .field("str", &TimerTest::str)
+      .field("timer", &TimerTest::timer)
+      .field("timerMinuts", &TimerTest::timerMinuts)
+      .field("timerSeconds", &TimerTest::timerSeconds)
+      .field("isTimer", &TimerTest::isTimer)
+      .field("TimerStart", &TimerTest::TimerStart)
+      .op("LevelsTimer", &TimerTest::LevelsTimer)
+      .op("loadFail", &TimerTest::loadFail);
+}
+
+namespace {
+
+constexpr double kFailPanelHold = 2.1;
+
+// Two digits at least, with the sign in front: 7 as "07", -1 as "-01".
+std::string two_digits(float value) {
+  long n = static_cast<long>(value);
+  std::string digits = std::to_string(std::labs(n));
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return (n < 0 ? "-" : "") + digits;
+}
+
+int whole_number(const std::string& text) {
+  auto n = hl::detail::parse_int(text);
+  if (!n) throw hl::ContentError("TimerTest.levelTime: the time limit \"" + text + "\" is not a whole number");
+  return *n;
+}
+
+}  // namespace
+
+void TimerTest::awake() { Instance = hl::Ref<TimerTest>(this); }
+
+void TimerTest::on_enable() { TimerStart = true; }
+
+void TimerTest::start() {
+  LevelsTimer();
+  str = levelTime->text;
+  timer = whole_number(str);
+  isTimer = true;
+  hitCounter = 3;
+  levelNo->set_text(" " + std::to_string(MainMenu::levelNo));
+  levelcoin = 0;
+  levelcointext->set_text(" " + std::to_string(levelcoin));
+}
+
+void TimerTest::LevelsTimer() {
+  const int level = MainMenu::levelNo;
+  if (level >= 1 && level <= 10) levelTime->set_text("480");
+  else if (level >= 11 && level <= 18) levelTime->set_text("200");
+  else if (level == 19) levelTime->set_text("185");
+  else if (level == 20) levelTime->set_text("180");
+}
+
+void TimerTest::update() {
+  if (TimerStart) {
+    timer -= hl::engine().clock.delta_time();
+    timerMinuts = static_cast<float>(std::floor(timer / 60.0));
+    timerSeconds = static_cast<float>(std::floor(std::fmod(timer, 60.0)));
+    levelTime->set_text(two_digits(timerMinuts) + ":" + two_digits(timerSeconds));
+  }
+  if (timer <= 0.0 && isTimer) {
+    isTimer = false;
+    start_sequence(loadFail());
+  }
+  if (hitCounter <= 0) HitCounttext->set_text("0");
+  else if (hitCounter <= 2) HitCounttext->set_text(std::to_string(hitCounter));
+  else HitCounttext->set_text(" " + std::to_string(hitCounter));
+}
+
+hl::Task TimerTest::loadFail() {
+  hl::engine().clock.set_scale(0.0);
+  GamePlay::Instance->LevelFail();
+  co_await hl::game_seconds(kFailPanelHold);
+}

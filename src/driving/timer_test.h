@@ -1,0 +1,41 @@
+// The level's countdown with its display, the level number, and the hit and level-coin
+// counters the driving display shows.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/component.h"
+#include "platform/time/sequence.h"
+
+namespace hl {
+class Text;
+}
+
+class TimerTest : public hl::Behaviour {
+  HL_CLASS(TimerTest, hl::Behaviour)
+ public:
+  static hl::Ref<TimerTest> Instance;
+
+  hl::Ref<hl::Text> levelTime;
+  hl::Ref<hl::Text> levelNo;
+  int hitCounter = 0;
+  hl::Ref<hl::Text> HitCounttext;
+  int levelcoin = 0;
+  hl::Ref<hl::Text> levelcointext;
+  std::string str;
+  double timer = 0.0;
+  float timerMinuts = 0.0f;
+  float timerSeconds = 0.0f;
+  bool TimerStart = false;
+
+  void awake() override;
+  void on_enable() override;
+  void start() override;
+  void update() override;
+
+  void LevelsTimer();
+  hl::Task loadFail();
+
+ private:
+  bool isTimer = false;
+};
