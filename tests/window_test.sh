@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window under Xvfb and Mesa's software renderer: screenshots of the console test scene
 # and of a lit scene with widgets show what they should; without a display the game says
-# so and runs headless; sound reaches SDL's disk audio driver, or goes silent without a device.
+# so and plays its demo headless; sound reaches SDL's disk audio driver, or goes silent without a device.
 set -uo pipefail
 binary=$1
 source "$(dirname "$0")/window_support/xvfb.sh"
@@ -53,6 +53,14 @@ out=$(env -u DISPLAY SDL_VIDEODRIVER=x11 "$binary" --data "$here/data/console" -
 status=$?
 if [ "$status" -ne 0 ] || ! grep -q '^haulage: no display available' <<<"$out"; then
   fail "without a display: status $status, output: $out"
+fi
+# Left to choose a driver itself with no display, the game plays its demo headless on a store
+# in memory, leaving the save file alone.
+out=$(env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$binary" --save "$work/demo.db" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || ! grep -q '^haulage: playing the demo headless' <<<"$out" ||
+  ! grep -qE '^expectations: [1-9][0-9]* passed, 0 failed$' <<<"$out" || [ -e "$work/demo.db" ]; then
+  fail "demo without a display: status $status, output: $out"
 fi
 
 # Sound through SDL's disk audio driver, which writes the mix to a file: a looping source

@@ -74,8 +74,17 @@ int run_headless(const AppOptions& o) {
 int app_main(int argc, char** argv) {
   AppOptions options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
-  if (!options.headless)
+  if (!options.headless) {
     if (auto status = run_window(options)) return *status;
+    // Without a window the game shows what it can: the bundled demo, on a store in memory so
+    // that the player's save is left alone.
+    std::filesystem::path demo = options.data_dir / "demo.hscript";
+    if (options.script.empty() && std::filesystem::exists(demo)) {
+      std::fprintf(stderr, "haulage: playing the demo headless\n");
+      options.script = demo.string();
+      options.save_file.clear();
+    }
+  }
   return run_headless(options);
 }
 

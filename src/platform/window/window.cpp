@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -52,6 +53,14 @@ struct ScreenshotCommand {
 std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "haulage: no display available (%s); running headless\n", SDL_GetError());
+    return std::nullopt;
+  }
+  // Without a display SDL falls back to drawing off-screen, where nobody would see the game;
+  // that is only wanted when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    std::fprintf(stderr, "haulage: no display available (only the %s video driver); running headless\n", driver);
     return std::nullopt;
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
