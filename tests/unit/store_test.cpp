@@ -588,6 +588,37 @@ TEST_F(StoreTmpfsTest, FullDiskWarnsOnceAndKeepsEverythingInMemory) {
   }
 }
 
+TEST_F(StoreTmpfsTest, OpeningOnAFullDiskShowsSavedValuesInMemory) {
+  const fs::path p = mnt_ / "save.db";
+  {
+    hl::Store store(p, collect());
+    store.set_int("coins", 41);
+    store.set_float("fuel", 0.75f);
+  }
+  {
+    std::ofstream filler(mnt_ / "filler", std::ios::binary);
+    const std::string block(4096, '\0');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  {
+    hl::Store store(p, collect());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(p.string()), std::string::npos) << warnings_[0];
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.moved_aside().empty()) << "a full disk is not a corrupt store";
+    EXPECT_EQ(store.get_int("coins"), 41);
+    EXPECT_EQ(store.get_float("fuel"), 0.75f);
+    store.set_int("coins", 50);
+    EXPECT_EQ(store.get_int("coins"), 50);
+    EXPECT_EQ(warnings_.size(), 1u);
+  }
+  fs::remove(mnt_ / "filler");
+  hl::Store store(p, collect());
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.get_int("coins"), 41);
+}
+
 TEST_F(StoreTmpfsTest, ReadOnlyFileSystemShowsSavedValuesInMemory) {
   const fs::path p = mnt_ / "save.db";
   {

@@ -73,6 +73,12 @@ std::string file_uri(const std::string& path) {
   return uri;
 }
 
+// A full disk shows at open as an I/O error: SQLite cannot size the WAL index.
+bool is_full_disk(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
 bool is_corruption(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -143,7 +149,7 @@ std::uint32_t be32(const unsigned char* p) {
 }
 
 // SQLite reads missing bytes at the end of a short file as zeros, so a file cut inside
-// its last page can pass quick_check with rows silently gone. When no WAL could hold
+// its last page can pass SQLite's own checks with rows silently gone. When no WAL could hold
 // the missing pages, an SQLite file must be a whole number of pages and no shorter than
 // its header says. Returns why the file is damaged, or "" when it looks whole, is empty
 // (a new store) or is not an SQLite file at all (which SQLite itself reports).
@@ -250,8 +256,8 @@ bool Store::open_db() {
     case Opened::ok: return true;
     case Opened::failed:
       // A store that cannot even be opened for writing (read-only file system or
-      // folder) still shows the values it holds.
-      if (is_access_error(rc) && ints_.empty() && floats_.empty()) load_read_only();
+      // folder, full disk) still shows the values it holds.
+      if ((is_access_error(rc) || is_full_disk(rc)) && ints_.empty() && floats_.empty()) load_read_only();
       unavailable(reason);
       return false;
     case Opened::not_a_store: break;
@@ -315,6 +321,9 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
     return sql_error("reading", rc);
 
   const bool fresh = app_id == 0 && version == 0 && objects == 0;
+  // A file without a schema is adopted; stray pages in it would fail the check at the next
+  // start and take the writes of this one aside with them.
+  if (fresh && !whole(reason, rc)) return rc == SQLITE_OK ? Opened::not_a_store : sql_error("checking", rc);
   if (!fresh) {
     if (app_id != kApplicationId) {
       reason = "it is an SQLite database of another program (application_id " + std::to_string(app_id) + ")";
@@ -329,12 +338,7 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
       reason = "unknown schema version " + std::to_string(version);
       return Opened::not_a_store;
     }
-    std::string check;
-    if ((rc = query_text(db_, "PRAGMA quick_check", check)) != SQLITE_OK) return sql_error("checking", rc);
-    if (check != "ok") {
-      reason = "it is damaged: " + check;
-      return Opened::not_a_store;
-    }
+    if (!whole(reason, rc)) return rc == SQLITE_OK ? Opened::not_a_store : sql_error("checking", rc);
     if ((rc = load_all()) != SQLITE_OK) {
       ints_.clear();
       floats_.clear();
@@ -381,11 +385,24 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
   return Opened::ok;
 }
 
+// Not quick_check: it misses rows out of key order, and in such a file a write can land on
+// one of two rows for a key while loading takes the other.
+bool Store::whole(std::string& reason, int& rc) {
+  std::string check;
+  if ((rc = query_text(db_, "PRAGMA integrity_check", check)) != SQLITE_OK) return false;
+  if (check == "ok") return true;
+  reason = "it is damaged: " + check;
+  return false;
+}
+
 int Store::load_all() {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    // Writes bind a text key and an integer kind; a row stored with other types is another
+    // primary key, which would shadow the written row at the next load.
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     const int length = sqlite3_column_bytes(stmt, 0);
     std::string key(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
@@ -416,8 +433,8 @@ void Store::load_read_only() {
   close_db();
   std::error_code ec;
   if (std::filesystem::file_size(path_, ec) == 0 || ec) return;
-  // immutable=1: no locks and no -shm, which a read-only place cannot hold. Only used
-  // when nothing can write there anyway.
+  // immutable=1: no locks and no -shm, which a read-only place or a full disk cannot
+  // hold. Only used when nothing can write there anyway.
   const std::string uri = file_uri(path_.string()) + "?immutable=1";
   if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     int app_id = 0, version = 0;

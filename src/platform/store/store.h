@@ -58,6 +58,9 @@ class Store {
   enum class Opened { ok, failed, not_a_store };
   bool open_db();
   Opened try_open(std::string& reason, int& failed_rc);
+  // False with `reason` set when the open file fails SQLite's integrity check, false with
+  // `rc` set when the check itself failed.
+  bool whole(std::string& reason, int& rc);
   int load_all();
   void load_read_only();
   bool move_aside(std::string& error);

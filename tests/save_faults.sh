@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The game on a full disk and on a read-only save file: it plays on, warns once, keeps the
+# values it writes in memory, and leaves the saved values as they were. Needs root to mount a
+# small tmpfs; exits 77 (skipped) otherwise.
+set -uo pipefail
+binary=$1
+work=$(mktemp -d)
+mnt=$work/mnt
+mkdir -p "$mnt"
+cleanup() {
+  mountpoint -q "$mnt" && umount -l "$mnt"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=256k tmpfs "$mnt" 2>/dev/null; then
+  echo "skipped: mounting a tmpfs needs root"
+  exit 77
+fi
+failures=0
+save=$mnt/save.db
+
+cat > "$work/setup.hscript" <<'EOF'
+key set coins 10000
+frames 1
+EOF
+# Two paid adverts and a purchase: six game writes, each of which fails.
+cat > "$work/play.hscript" <<'EOF'
+frames 1
+click MainMenu/8/Start
+click MainMenu/1/PlayButton
+ads rewarded complete
+call MainMenu.OnFreeRewardAd
+wait 2
+expect key coins 11000
+call MainMenu.OnFreeRewardAd
+wait 2
+expect key coins 12000
+call MainMenu.CarNumberIncrease
+call MainMenu.BuyMethod
+expect key BuyVehicle1 1
+call MainMenu.MenuSelection BackFromSelection
+expect active MainMenu/1 true
+EOF
+cat > "$work/after.hscript" <<'EOF'
+expect key coins 10000
+expect key BuyVehicle1 0
+EOF
+
+play() { "$binary" --headless --scene MainMenu --save "$save" --script "$1" 2>&1; }
+
+trial() {  # name, how the disk is broken before play, how it is mended after
+  local name=$1 breaker=$2 mender=$3 problems=()
+  rm -f "$mnt"/*
+  play "$work/setup.hscript" >/dev/null || { echo "FAIL $name: the setup run failed"; failures=$((failures + 1)); return; }
+  eval "$breaker"
+  out=$(play "$work/play.hscript")
+  status=$?
+  [ "$status" -eq 0 ] || problems+=("status $status (want 0)")
+  warnings=$(grep -c '^warning: store: ' <<<"$out")
+  [ "$warnings" -eq 1 ] || problems+=("$warnings store warnings (want 1)")
+  grep -q 'save\.db' <<<"$out" || problems+=("the warning does not name the save file")
+  eval "$mender"
+  after=$(play "$work/after.hscript") || problems+=("the saved values changed: $after")
+  if [ ${#problems[@]} -gt 0 ]; then
+    echo "FAIL $name"; printf '  %s\n' "${problems[@]}"; echo "$out"; failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+trial "disk full" 'dd if=/dev/zero of="$mnt/filler" bs=4k 2>/dev/null' 'rm -f "$mnt/filler"'
+trial "read-only save" 'mount -o remount,ro "$mnt"' 'mount -o remount,rw "$mnt"'
+
+[ "$failures" -eq 0 ]
