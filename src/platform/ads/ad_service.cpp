@@ -150,7 +150,8 @@ void AdService::show_overlay(bool on) {
 Task AdService::rewarded_flow(AdAction on_reward, AdAction on_failure) {
   Clock& clock = engine().clock;
   if (settings_.countdown_seconds > 0) {
-    bool was_paused = clock.scale() == 0.0;
+    // Countdowns may overlap; the scale before the first one is the one to give back.
+    if (overlays_ == 0) held_from_pause_ = clock.scale() == 0.0;
     double end = clock.real_time() + settings_.countdown_seconds;
     show_overlay(true);
     for (double left = end - clock.real_time(); left > kTimeEpsilon; left = end - clock.real_time()) {
@@ -159,7 +160,7 @@ Task AdService::rewarded_flow(AdAction on_reward, AdAction on_failure) {
       co_await next_frame();
     }
     show_overlay(false);
-    if (settings_.hold_time_scale) clock.set_scale(was_paused ? 0.0 : 1.0);
+    if (overlays_ == 0 && settings_.hold_time_scale) clock.set_scale(held_from_pause_ ? 0.0 : 1.0);
   }
   bool rewarded = provider_->rewarded_ready();
   if (rewarded || provider_->rewarded_interstitial_ready()) {
