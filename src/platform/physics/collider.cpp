@@ -57,7 +57,7 @@ void Collider::on_enabled_changed() {
   if (PhysicsSystem* p = PhysicsSystem::current()) p->collider_left(*this);
 }
 
-ShapeSpec BoxCollider::shape(glm::vec3 scale) const { return {ShapeKind::Box, glm::abs(size) * scale, 1}; }
+ShapeParams BoxCollider::shape(glm::vec3 scale) const { return {ShapeKind::Box, glm::abs(size) * scale, 1}; }
 
 std::string BoxCollider::content_error() const {
   for (int i = 0; i < 3; ++i)
@@ -65,11 +65,11 @@ std::string BoxCollider::content_error() const {
   return {};
 }
 
-ShapeSpec SphereCollider::shape(glm::vec3 scale) const { return {ShapeKind::Sphere, glm::vec3(radius * largest(scale), 0, 0), 1}; }
+ShapeParams SphereCollider::shape(glm::vec3 scale) const { return {ShapeKind::Sphere, glm::vec3(radius * largest(scale), 0, 0), 1}; }
 
 std::string SphereCollider::content_error() const { return radius < 0 ? negative("radius", radius) : std::string(); }
 
-ShapeSpec CapsuleCollider::shape(glm::vec3 scale) const {
+ShapeParams CapsuleCollider::shape(glm::vec3 scale) const {
   int axis = std::clamp(direction, 0, 2);
   float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
   return {ShapeKind::Capsule, glm::vec3(radius * across, height * scale[axis], 0), axis};
@@ -82,7 +82,7 @@ std::string CapsuleCollider::content_error() const {
   return {};
 }
 
-ShapeSpec PlaneCollider::shape(glm::vec3) const { return {ShapeKind::Plane, glm::vec3(0.0f), 1}; }
+ShapeParams PlaneCollider::shape(glm::vec3) const { return {ShapeKind::Plane, glm::vec3(0.0f), 1}; }
 
 std::string PlaneCollider::content_error() const {
   if (is_trigger) return "a plane cannot be a trigger";

@@ -15,11 +15,11 @@ enum class ShapeKind { Box, Sphere, Capsule, Plane };
 
 // A collider's shape in world units: box sides, sphere radius (x), capsule radius (x) and
 // total height (y) along `axis`; a plane has none.
-struct ShapeSpec {
+struct ShapeParams {
   ShapeKind kind = ShapeKind::Box;
   glm::vec3 dims{0.0f};
   int axis = 1;
-  bool operator==(const ShapeSpec&) const = default;
+  bool operator==(const ShapeParams&) const = default;
 };
 
 // A collider belongs to the rigid body on its own object or on its nearest parent that has
@@ -42,7 +42,7 @@ class Collider : public Component {
   // The rigid body the collider belongs to now, or nullptr while it is static.
   RigidBody* attached_body() const;
   // The shape with the object's scale applied.
-  virtual ShapeSpec shape(glm::vec3 scale) const = 0;
+  virtual ShapeParams shape(glm::vec3 scale) const = 0;
   void on_enabled_changed() override;
 
  protected:
@@ -57,7 +57,7 @@ class BoxCollider : public Collider {
   HL_CLASS(BoxCollider, Collider)
  public:
   glm::vec3 size{1.0f};
-  ShapeSpec shape(glm::vec3 scale) const override;
+  ShapeParams shape(glm::vec3 scale) const override;
   std::string content_error() const override;
 };
 
@@ -65,7 +65,7 @@ class SphereCollider : public Collider {
   HL_CLASS(SphereCollider, Collider)
  public:
   float radius = 0.5f;
-  ShapeSpec shape(glm::vec3 scale) const override;
+  ShapeParams shape(glm::vec3 scale) const override;
   std::string content_error() const override;
 };
 
@@ -76,7 +76,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.0f;
   int direction = 1;
-  ShapeSpec shape(glm::vec3 scale) const override;
+  ShapeParams shape(glm::vec3 scale) const override;
   std::string content_error() const override;
 };
 
@@ -85,7 +85,7 @@ class CapsuleCollider : public Collider {
 class PlaneCollider : public Collider {
   HL_CLASS(PlaneCollider, Collider)
  public:
-  ShapeSpec shape(glm::vec3 scale) const override;
+  ShapeParams shape(glm::vec3 scale) const override;
   std::string content_error() const override;
 };
 

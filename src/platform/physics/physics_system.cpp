@@ -62,7 +62,7 @@ btTransform body_frame(const SceneObject& o, glm::vec3 center_of_mass) {
   return to_bt(o.position() + r * center_of_mass, r);
 }
 
-std::unique_ptr<btCollisionShape> make_shape(const ShapeSpec& s) {
+std::unique_ptr<btCollisionShape> make_shape(const ShapeParams& s) {
   constexpr float kSmallest = 0.001f;
   switch (s.kind) {
     case ShapeKind::Box: {
@@ -158,10 +158,10 @@ struct PhysicsSystem::Impl {
     r.simulated = false;
   }
 
-  void build(ColliderRecord& r, const SceneObject& o, const ShapeSpec& spec, RigidBody* owner) {
+  void build(ColliderRecord& r, const SceneObject& o, const ShapeParams& params, RigidBody* owner) {
     Collider& c = *r.collider;
-    r.shape = make_shape(spec);
-    r.spec = spec;
+    r.shape = make_shape(params);
+    r.params = params;
     r.center = c.center;
     r.trigger = c.is_trigger;
     r.built_owner = owner;
@@ -246,13 +246,13 @@ struct PhysicsSystem::Impl {
         if (r.simulated) take_out(r);
         continue;
       }
-      ShapeSpec spec = c.shape(world_scale(*o));
-      bool same = r.simulated && r.built_owner == owner && r.spec == spec && r.center == c.center && r.trigger == c.is_trigger;
+      ShapeParams params = c.shape(world_scale(*o));
+      bool same = r.simulated && r.built_owner == owner && r.params == params && r.center == c.center && r.trigger == c.is_trigger;
       if (same) {
         if (rel != r.relative_version) moved(r, *o);
       } else {
         if (r.simulated) take_out(r);
-        build(r, *o, spec, owner);
+        build(r, *o, params, owner);
       }
       r.relative_version = rel;
     }

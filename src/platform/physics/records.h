@@ -45,7 +45,7 @@ struct ColliderRecord {
 
   // Built state.
   bool simulated = false;
-  ShapeSpec spec;
+  ShapeParams params;
   glm::vec3 center{0.0f};
   bool trigger = false;
   RigidBody* built_owner = nullptr;

@@ -18,13 +18,13 @@ constexpr float kRollInfluence = 0.1f;
 // The suspension never pushes harder than this many times the body's weight per wheel.
 constexpr float kMaxSuspensionLoad = 20.0f;
 
-struct WheelSpec {
+struct WheelParams {
   float radius, suspension_length, stiffness, damping, compression, grip;
   bool steer, drive, handbrake;
-  bool operator==(const WheelSpec&) const = default;
+  bool operator==(const WheelParams&) const = default;
 };
 
-WheelSpec spec_of(const Wheel& w) {
+WheelParams params_of(const Wheel& w) {
   return {w.radius, w.suspension_length, w.suspension_stiffness, w.suspension_damping, w.suspension_compression,
           w.grip,   w.steer,             w.drive,                w.handbrake};
 }
@@ -65,7 +65,7 @@ std::string Wheel::content_error() const {
 
 struct WheelSet::Entry {
   Ref<Wheel> wheel;
-  WheelSpec spec;
+  WheelParams params;
   // The wheel object's pose with the suspension hanging free, and the vehicle's up and
   // right axes, all in the wheel object's parent space.
   glm::vec3 rest_position;
@@ -87,7 +87,7 @@ bool WheelSet::current(const RigidBody& body) const {
   if (!vehicle_ || built_for_ != body.bullet() || built_center_of_mass_ != body.center_of_mass) return false;
   for (const Entry& e : entries_) {
     Wheel* w = e.wheel.get();
-    if (!w || !w->active_and_enabled() || !(spec_of(*w) == e.spec)) return false;
+    if (!w || !w->active_and_enabled() || !(params_of(*w) == e.params)) return false;
   }
   return true;
 }
@@ -100,12 +100,12 @@ void WheelSet::build(RigidBody& body) {
     auto old = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.wheel.get() == w; });
     if (old != entries_.end()) {
       entries.push_back(*old);
-      entries.back().spec = spec_of(*w);
+      entries.back().params = params_of(*w);
       continue;
     }
     const SceneObject& o = w->scene_object();
     glm::quat to_parent = glm::inverse(o.parent() ? o.parent()->rotation() : glm::quat(1, 0, 0, 0)) * root.rotation();
-    entries.push_back({Ref<Wheel>(w), spec_of(*w), o.local_position(), o.local_rotation(), to_parent * glm::vec3(0, 1, 0),
+    entries.push_back({Ref<Wheel>(w), params_of(*w), o.local_position(), o.local_rotation(), to_parent * glm::vec3(0, 1, 0),
                        to_parent * glm::vec3(1, 0, 0)});
   }
   entries_ = std::move(entries);
@@ -177,9 +177,9 @@ float WheelSet::drive_radius() const {
   float sum = 0.0f, all = 0.0f;
   int n = 0;
   for (const Entry& e : entries_) {
-    all += e.spec.radius;
-    if (e.spec.drive) {
-      sum += e.spec.radius;
+    all += e.params.radius;
+    if (e.params.drive) {
+      sum += e.params.radius;
       ++n;
     }
   }
