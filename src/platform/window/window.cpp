@@ -17,6 +17,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/trace/probes.h"
 #include "platform/window/event_script.h"
+#include "platform/window/gl_window.h"
 #include "platform/window/input_frontend.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screenshot.h"
@@ -27,22 +28,8 @@ namespace hl {
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kMaxFrameSeconds = 0.1;
 
-// Owns the SDL subsystems, the window and the GL context, released in reverse order.
-struct SdlSession {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool ttf = false;
-  ~SdlSession() {
-    if (ttf) TTF_Quit();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    IMG_Quit();
-    SDL_Quit();
-  }
-};
 
 // Removes the console's screenshot command when the window goes.
 struct ScreenshotCommand {
@@ -65,29 +52,10 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "haulage: game controllers are unavailable (%s)\n", SDL_GetError());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  sdl.window = SDL_CreateWindow("Haulage", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sdl.window) {
-    std::fprintf(stderr, "haulage: cannot open an OpenGL window (%s); running headless\n", SDL_GetError());
+  if (std::string err = open_gl_window(sdl, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI); !err.empty()) {
+    std::fprintf(stderr, "haulage: %s; running headless\n", err.c_str());
     return std::nullopt;
   }
-  sdl.context = SDL_GL_CreateContext(sdl.window);
-  if (!sdl.context || epoxy_gl_version() < 33) {
-    std::fprintf(stderr, "haulage: no OpenGL 3.3 core context (%s); running headless\n",
-                 sdl.context ? "the driver offers an older version" : SDL_GetError());
-    return std::nullopt;
-  }
-  if (TTF_Init() != 0) {
-    std::fprintf(stderr, "haulage: cannot start the font renderer (%s); running headless\n", TTF_GetError());
-    return std::nullopt;
-  }
-  sdl.ttf = true;
-  IMG_Init(IMG_INIT_PNG);
 
   SceneRenderer renderer;
   UiLayer ui;
