@@ -1,5 +1,6 @@
 #include "platform/anim/animator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,10 @@ void FieldTraits<AnimState>::load(AnimState& v, const Json& j, LoadContext& c) {
     else if (key == "next") v.next = detail::json_text(value, c);
     else if (key == "loop") v.loop = detail::json_bool(value, c);
     else if (key == "on_end") FieldTraits<Event>::load(v.on_end, value, c);
+    else if (key == "from" || key == "to") {
+      FieldTraits<glm::vec3>::load(key == "from" ? v.from : v.to, value, c);
+      v.moves = true;
+    }
     else c.fail("unknown key '" + key + "' in an animation state");
   }
   if (v.name.empty()) c.fail("an animation state needs a name");
@@ -70,6 +75,13 @@ void Animator::play(const std::string& state) {
   current_ = state;
   last_played_ = state;
   time_ = 0.0f;
+  pose(*find(state));
+}
+
+void Animator::pose(const AnimState& s) const {
+  if (!s.moves) return;
+  float t = s.length > 0.0f ? std::clamp(time_ / s.length, 0.0f, 1.0f) : 1.0f;
+  scene_object().set_local_position(glm::mix(s.from, s.to, t));
 }
 
 void Animator::set_integer(const std::string& param, int value) {
@@ -103,6 +115,7 @@ void Animator::advance(double game_dt, double real_dt) {
   const AnimState* s = find(current_);
   if (!s) return;
   time_ += static_cast<float>((unscaled_time ? real_dt : game_dt) * speed);
+  pose(*s);
   if (time_ < s->length) return;
   if (s->loop) {
     time_ = s->length > 0 ? std::fmod(time_, s->length) : 0.0f;

@@ -2,6 +2,7 @@
 // the end of a state.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,14 +13,19 @@
 
 namespace hl {
 
-// One state: how long it plays, what follows it, and what it calls when it ends.
+// One state: how long it plays, what follows it, what it calls when it ends, and optionally a
+// move of the object's local position from one point to another over its length (a panel
+// sliding out; widgets are laid out from their object's local x and y too).
 // Scene data: {"name": "Open", "length": 1.5, "next": "Idle", "loop": false,
-//              "on_end": [{"call": "Class.Op"}]}
+//              "from": [0, 0, 0], "to": [-220, 0, 0], "on_end": [{"call": "Class.Op"}]}
 struct AnimState {
   std::string name;
   float length = 1.0f;
   std::string next;
   bool loop = false;
+  bool moves = false;
+  glm::vec3 from{0.0f};
+  glm::vec3 to{0.0f};
   Event on_end;
 };
 
@@ -66,6 +72,7 @@ class Animator : public Component {
 
  private:
   const AnimState* find(const std::string& name) const;
+  void pose(const AnimState& s) const;
   std::string current_;
   std::string last_played_;
   float time_ = 0.0f;

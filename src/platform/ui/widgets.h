@@ -13,7 +13,8 @@ namespace hl {
 // Placement on the reference canvas: a rectangle relative to an anchor point of the nearest
 // parent widget (or of the canvas), in reference pixels with y up from the bottom-left, e.g.
 // anchor [0.5, 0.5] with rect [-100, -30, 200, 60] centres a 200x60 box. An object has one
-// layout: that of its first widget, which every other widget on it shares.
+// layout: that of its first widget, which every other widget on it shares. The object's local
+// x and y shift the rectangle (an animation slides a panel by moving its object).
 class Widget : public Component {
   HL_CLASS(Widget, Component)
  public:

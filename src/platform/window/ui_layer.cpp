@@ -121,7 +121,9 @@ glm::vec4 UiLayer::rect_of(const Widget& widget) const {
       parent = rect_of(*pw);
       break;
     }
-  glm::vec2 origin = glm::vec2(parent.x, parent.y) + w.anchor * glm::vec2(parent.z, parent.w);
+  // The object's local x and y shift its rectangle, so animations can slide panels.
+  glm::vec2 origin = glm::vec2(parent.x, parent.y) + w.anchor * glm::vec2(parent.z, parent.w) +
+                     glm::vec2(w.scene_object().local_position());
   return {origin.x + w.rect.x, origin.y + w.rect.y, w.rect.z, w.rect.w};
 }
 
