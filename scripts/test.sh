@@ -23,6 +23,8 @@ CXX=clang++-14 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
   -DHAULAGE_WINDOW=OFF -DHAULAGE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" || failed+=("tests under the sanitizers")
+# The sanitized build has no window code: both must play every scenario the same way.
+tests/same_traces.sh build/haulage build-asan/haulage || failed+=("same traces with and without the window")
 
 work=$(mktemp -d)
 # The store target writes a save file per input: a RAM disk keeps its fsyncs cheap.
