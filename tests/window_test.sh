@@ -54,6 +54,11 @@ status=$?
 if [ "$status" -ne 0 ] || ! grep -q '^haulage: no display available' <<<"$out"; then
   fail "without a display: status $status, output: $out"
 fi
+# A headless run draws its --screenshot off-screen, with or without a display.
+env -u DISPLAY "$binary" --headless --data "$here/data/console" --scene ConsoleA --frames 5 --save "$work/h.db" \
+  --screenshot "$work/headless.png" 2>/dev/null || fail "headless screenshot: exit status $?"
+[ -s "$work/headless.png" ] && check_png "$work/headless.png" --not-blank || fail "headless screenshot is blank or missing"
+
 # Left to choose a driver itself with no display, the game plays its demo headless on a store
 # in memory, leaving the save file alone.
 out=$(env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$binary" --save "$work/demo.db" 2>&1)

@@ -39,13 +39,13 @@ std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
   return std::nullopt;
 }
 
+__attribute__((weak)) std::string render_screenshot(const World&, const std::string&) {
+  return "this build has no window code to draw a screenshot with";
+}
+
 namespace {
 
 int run_headless(const AppOptions& o) {
-  if (!o.screenshot.empty()) {
-    std::fprintf(stderr, "haulage: --screenshot needs the window, and this run is headless\n");
-    return 1;
-  }
   std::optional<std::vector<console::Command>> commands;
   if (!o.script.empty()) {
     auto parsed = console::load_script(o.script);
@@ -62,6 +62,11 @@ int run_headless(const AppOptions& o) {
     if (commands) return console::run_script(engine, *commands, o.script, o.fps);
     double dt = 1.0 / o.fps;
     for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) engine.run_frame(dt);
+    if (!o.screenshot.empty())
+      if (std::string err = render_screenshot(engine.world, o.screenshot); !err.empty()) {
+        std::fprintf(stderr, "haulage: --screenshot: %s\n", err.c_str());
+        return 1;
+      }
     return 0;
   } catch (const ContentError& e) {
     std::fprintf(stderr, "haulage: %s\n", e.what());

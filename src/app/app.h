@@ -29,7 +29,11 @@ std::filesystem::path default_save_file();
 int app_main(int argc, char** argv);
 
 class Engine;
+class World;
 struct EngineOptions;
+// Draws the world once off-screen into a PNG, for headless runs; an error text, empty on
+// success. Builds without the window code say they cannot.
+std::string render_screenshot(const World& world, const std::string& file);
 EngineOptions engine_options(const AppOptions& options, bool headless);
 // Applies the command line to a new engine (online flag, trace) and opens the first scene,
 // or the one --scene names. Returns the exit status when the run cannot start.

@@ -42,8 +42,8 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   out.save_file = save.empty() ? default_save_file() : std::filesystem::path(save);
   out.data_dir = data.empty() ? std::filesystem::path(HAULAGE_DATA_DIR) : std::filesystem::path(data);
   if (frames >= 0) out.frames = frames;
-  if (!out.screenshot.empty() && !out.frames) {
-    std::cerr << "haulage: --screenshot needs --frames N\n";
+  if (!out.screenshot.empty() && (!out.frames || !out.script.empty())) {
+    std::cerr << "haulage: --screenshot needs --frames N (a script takes its screenshots with its own command)\n";
     return 2;
   }
   return std::nullopt;
