@@ -2,7 +2,7 @@
 # Two builds of the game, one with the window code and one without it, play the same
 # scenarios headless and must record the same event traces.
 set -uo pipefail
-with_window=$1 without_window=$2
+with_window=$(realpath "$1") without_window=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
