@@ -1,6 +1,4 @@
 // Benchmarks for hl::Store: a read from memory and a committed (fsync'ed) write.
-#include "platform/store/store.h"
-
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/store/store.h"
 
 namespace fs = std::filesystem;
 

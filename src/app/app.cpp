@@ -61,7 +61,8 @@ int run_headless(const AppOptions& o) {
     if (auto status = start_engine(engine, o)) return *status;
     if (commands) return console::run_script(engine, *commands, o.script, o.fps);
     double dt = 1.0 / o.fps;
-    for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) engine.run_frame(dt);
+    for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame)
+      engine.run_frame(dt);
     if (!o.screenshot.empty())
       if (std::string err = render_screenshot(engine.world, o.screenshot); !err.empty()) {
         std::fprintf(stderr, "haulage: --screenshot: %s\n", err.c_str());

@@ -51,7 +51,8 @@ void Adscallingmm::Reward() {
   const hl::ClassInfo* cls = hl::ClassRegistry::get().find("LevelSeletion");
   const hl::FieldInfo* access = cls ? cls->find_field("Instance") : nullptr;
   const hl::OpInfo* op = cls ? cls->find_op("RewardAd") : nullptr;
-  if (!access || !access->object_at || !op) throw hl::MissingReference("LevelSeletion.RewardAd is not part of this build");
+  if (!access || !access->object_at || !op)
+    throw hl::MissingReference("LevelSeletion.RewardAd is not part of this build");
   hl::ObjectRef target = access->object_at(nullptr, -1);
   hl::Component* level = target ? target->find_component(*cls) : nullptr;
   if (!level) throw hl::MissingReference("LevelSeletion.Instance is gone");

@@ -45,9 +45,12 @@ constexpr glm::vec3 kScreenAxis{0.0f, 0.0f, 1.0f};
 
 const glm::vec4& icon_colour(int state) {
   switch (state) {
-    case 1: return kYellow;
-    case 2: return kGreen;
-    default: return kWhite;
+    case 1:
+      return kYellow;
+    case 2:
+      return kGreen;
+    default:
+      return kWhite;
   }
 }
 
@@ -98,7 +101,8 @@ void GamePlay::ChangeControl() {
       hl::set_control_type(hl::ControlType::TouchButtons);
       controlindex = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -113,7 +117,8 @@ void GamePlay::SwitchControls() {
       prefs.set_int(core::key::control, 0);
       hl::set_control_type(hl::ControlType::TouchButtons);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -245,7 +250,9 @@ void GamePlay::OnCamera(int position) {
       LevelSeletion::Instance->drag->set_active(true);
       parts.SideCamera->set_enabled(true);
       break;
-    case 2: parts.SideCamera->set_enabled(false); break;
+    case 2:
+      parts.SideCamera->set_enabled(false);
+      break;
     case 5:
       if (hl::ChaseCamera* chase = chase_camera()) chase->set_position(0);
       LevelSeletion::Instance->drag->set_active(true);
@@ -253,6 +260,7 @@ void GamePlay::OnCamera(int position) {
       parts.HoodCamera->set_active(false);
       show_camera_view(CarCameraComponent);
       break;
-    default: break;
+    default:
+      break;
   }
 }

@@ -50,8 +50,10 @@ void GamePlay::MusicState() {
   set_interactable(MusicRightBtn, musicbtncounter < kSongs - 1);
   MusicSound->stop();
   MusicSound->set_clip(*songs[musicbtncounter]);
-  if (MusicStatus) MusicSound->play();
-  else MusicSound->pause();
+  if (MusicStatus)
+    MusicSound->play();
+  else
+    MusicSound->pause();
 }
 
 void GamePlay::MusicPlayBtn() {

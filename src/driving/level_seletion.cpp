@@ -60,10 +60,17 @@ void LevelSeletion::start() {
   hl::Prefs& prefs = hl::prefs();
   SoundSlider->set_value(prefs.get_float(core::key::sound_volume, ButtonsSound->volume));
   switch (prefs.get_int(core::key::control_index)) {
-    case 0: hl::set_control_type(hl::ControlType::TouchButtons); break;
-    case 1: hl::set_control_type(hl::ControlType::SteeringWheel); break;
-    case 2: hl::set_control_type(hl::ControlType::Tilt); break;
-    default: break;
+    case 0:
+      hl::set_control_type(hl::ControlType::TouchButtons);
+      break;
+    case 1:
+      hl::set_control_type(hl::ControlType::SteeringWheel);
+      break;
+    case 2:
+      hl::set_control_type(hl::ControlType::Tilt);
+      break;
+    default:
+      break;
   }
 }
 

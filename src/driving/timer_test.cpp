@@ -67,10 +67,14 @@ void TimerTest::start() {
 
 void TimerTest::LevelsTimer() {
   const int level = MainMenu::levelNo;
-  if (level >= 1 && level <= 10) levelTime->set_text("480");
-  else if (level >= 11 && level <= 18) levelTime->set_text("200");
-  else if (level == 19) levelTime->set_text("185");
-  else if (level == 20) levelTime->set_text("180");
+  if (level >= 1 && level <= 10)
+    levelTime->set_text("480");
+  else if (level >= 11 && level <= 18)
+    levelTime->set_text("200");
+  else if (level == 19)
+    levelTime->set_text("185");
+  else if (level == 20)
+    levelTime->set_text("180");
 }
 
 void TimerTest::update() {
@@ -84,9 +88,12 @@ void TimerTest::update() {
     isTimer = false;
     start_sequence(loadFail());
   }
-  if (hitCounter <= 0) HitCounttext->set_text("0");
-  else if (hitCounter <= 2) HitCounttext->set_text(std::to_string(hitCounter));
-  else HitCounttext->set_text(" " + std::to_string(hitCounter));
+  if (hitCounter <= 0)
+    HitCounttext->set_text("0");
+  else if (hitCounter <= 2)
+    HitCounttext->set_text(std::to_string(hitCounter));
+  else
+    HitCounttext->set_text(" " + std::to_string(hitCounter));
 }
 
 hl::Task TimerTest::loadFail() {

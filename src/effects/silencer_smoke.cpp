@@ -16,7 +16,9 @@ void SilencerSmoke::awake() { instance = hl::Ref<SilencerSmoke>(this); }
 void SilencerSmoke::update() {
   bool moving = Player->speed() > 5.0f;
   for (auto& smoke : Smoke) {
-    if (moving) smoke->play();
-    else smoke->stop();
+    if (moving)
+      smoke->play();
+    else
+      smoke->stop();
   }
 }

@@ -31,7 +31,8 @@ void LevelLockImages::on_enable() { unlocklevelindex = core::key::unlocked_level
 
 void LevelLockImages::start() {
   for (const hl::ObjectRef& lock : LockImage) lock->set_active(true);
-  std::size_t open = std::min({static_cast<std::size_t>(std::max(unlocklevelindex, 0)), LevelBtns.size(), LockImage.size()});
+  std::size_t open =
+      std::min({static_cast<std::size_t>(std::max(unlocklevelindex, 0)), LevelBtns.size(), LockImage.size()});
   for (std::size_t i = 0; i < open; ++i) {
     LevelBtns[i]->get<hl::Button>()->interactable = true;
     LockImage[i]->set_active(false);

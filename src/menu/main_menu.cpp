@@ -4,7 +4,6 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/vehicle/vehicle_system.h"
 #include "core/keys.h"
 #include "core/services.h"
 #include "menu/panels.h"
@@ -12,6 +11,7 @@
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_system.h"
 
 int MainMenu::levelNo = 0;
 MainMenu::mode MainMenu::myMode = MainMenu::mode::parking;

@@ -19,9 +19,12 @@ void set_master_volume(float volume, hl::ObjectRef on_face, hl::ObjectRef off_fa
 
 hl::ControlType control_type_of(int index) {
   switch (index) {
-    case 1: return hl::ControlType::SteeringWheel;
-    case 2: return hl::ControlType::Tilt;
-    default: return hl::ControlType::TouchButtons;
+    case 1:
+      return hl::ControlType::SteeringWheel;
+    case 2:
+      return hl::ControlType::Tilt;
+    default:
+      return hl::ControlType::TouchButtons;
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "platform/vehicle/vehicle_system.h"
 #include "platform/scene/handle.h"
+#include "platform/vehicle/vehicle_system.h"
 
 namespace menu {
 

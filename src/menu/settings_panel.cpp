@@ -1,7 +1,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/vehicle/vehicle_system.h"
 #include "core/keys.h"
 #include "core/services.h"
 #include "driving/frame_rate.h"
@@ -11,6 +10,7 @@
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_system.h"
 
 using namespace menu;
 

@@ -67,8 +67,10 @@ void VehicleSelection::RightBtn() { step(1); }
 void VehicleSelection::LeftBtn() { step(-1); }
 
 void VehicleSelection::PlayBtn() {
-  if (CarLock) NoCashPanel->set_active(true);
-  else hl::prefs().set_int(core::key::vehicle, CarIndex);
+  if (CarLock)
+    NoCashPanel->set_active(true);
+  else
+    hl::prefs().set_int(core::key::vehicle, CarIndex);
 }
 
 void VehicleSelection::BuyBtn() {

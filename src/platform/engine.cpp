@@ -39,7 +39,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
   try {
     device.headless = options.headless;
     device.seed(options.seed);
-    store = std::make_unique<Store>(options.save_file, [](const std::string& w) { std::fprintf(stderr, "warning: %s\n", w.c_str()); });
+    store = std::make_unique<Store>(options.save_file,
+                                    [](const std::string& w) { std::fprintf(stderr, "warning: %s\n", w.c_str()); });
     prefs = std::make_unique<Prefs>(*store);
     // Sequences end while their object still exists: their locals may touch it as they go.
     world.on_destroyed = [this](ObjectId id) { scheduler.end_owned_by(id); };

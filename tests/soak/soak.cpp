@@ -51,11 +51,16 @@ bool parse(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return false;
     const char* v = argv[++i];
-    if (a == "--minutes") o.minutes = std::atof(v);
-    else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
-    else if (a == "--data") o.data = v;
-    else if (a == "--save") o.save = v;
-    else return false;
+    if (a == "--minutes")
+      o.minutes = std::atof(v);
+    else if (a == "--seed")
+      o.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+    else if (a == "--data")
+      o.data = v;
+    else if (a == "--save")
+      o.save = v;
+    else
+      return false;
   }
   return o.minutes > 0;
 }
@@ -98,8 +103,10 @@ class Soak {
 
   void act() {
     const int roll = std::uniform_int_distribution<int>(0, 9)(rng_);
-    if (roll < 6) tap_random_button();
-    else if (roll < 9) drive_randomly();
+    if (roll < 6)
+      tap_random_button();
+    else if (roll < 9)
+      drive_randomly();
   }
 
   void tap_random_button() {
@@ -183,8 +190,8 @@ int main(int argc, char** argv) {
     std::printf("; %zu trace events kept\n", engine.trace.events().size());
     std::printf("soak: %.1f minutes, %ld frames, %ld of them with the game held still (time scale 0), seed %u\n",
                 o.minutes, frame, still_frames, o.seed);
-    std::printf("soak: %ld scene loads (%ld refused), %ld levels picked, %ld taps, %ld drives, %ld quits\n", soak.loads_,
-                soak.refused_, soak.level_picks_, soak.taps_, soak.drives_, quits);
+    std::printf("soak: %ld scene loads (%ld refused), %ld levels picked, %ld taps, %ld drives, %ld quits\n",
+                soak.loads_, soak.refused_, soak.level_picks_, soak.taps_, soak.drives_, quits);
     std::printf("soak: rss after first minute %ld KiB, peak after it %ld KiB, last %ld KiB, process peak %ld KiB\n",
                 first_rss, std::max(peak_after_first, last_rss), last_rss, status_kib("VmHWM"));
   } catch (const std::exception& e) {

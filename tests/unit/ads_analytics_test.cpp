@@ -1,13 +1,12 @@
 // The analytics service: events dropped before start-up, appended one JSON object a line
 // beside the save file after it, and none written while the save lives in memory.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
 
-#include "menu_fixture.h"
 #include "core/ad_hooks.h"
+#include "menu_fixture.h"
 #include "platform/ads/analytics.h"
 
 namespace game::test {
@@ -23,8 +22,8 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 class Analytics : public ::testing::Test {
  protected:
   // CTest runs each case in its own process at the same time as the others.
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("haulage_analytics_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haulage_analytics_test_" + std::to_string(::getpid()));
   Analytics() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -44,8 +43,9 @@ TEST_F(Analytics, AcceptsEventsOnlyOnceStarted) {
   analytics.log_event("MainMenu");
   analytics.log_event("LevelComplete", "7", "");
   EXPECT_EQ(analytics.log_file(), dir / "analytics.jsonl");
-  EXPECT_EQ(lines_of(dir / "analytics.jsonl"),
-            (std::vector<std::string>{R"({"event":"MainMenu"})", R"({"event":"LevelComplete","parameter":"7","value":""})"}));
+  EXPECT_EQ(
+      lines_of(dir / "analytics.jsonl"),
+      (std::vector<std::string>{R"({"event":"MainMenu"})", R"({"event":"LevelComplete","parameter":"7","value":""})"}));
   int logged = 0;
   for (const hl::TraceEvent& e : engine.trace.events()) logged += e.kind == "analytics.log";
   EXPECT_EQ(logged, 3) << "every call is traced, accepted or not";

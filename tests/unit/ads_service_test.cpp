@@ -20,7 +20,10 @@ class AdCaller : public hl::Behaviour {
   int failures = 0;
   void Reward() { ++rewards; }
   void Fail() { ++failures; }
-  void ask() { hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &AdCaller::Reward), hl::ad_action(*this, &AdCaller::Fail)); }
+  void ask() {
+    hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &AdCaller::Reward),
+                                           hl::ad_action(*this, &AdCaller::Fail));
+  }
 };
 
 HL_DECLARE(AdCaller) { return hl::declare<AdCaller>("AdCaller"); }
@@ -54,8 +57,11 @@ TEST_F(Ads, BannerSlotsShowOneAtATime) {
     int slot;
     std::vector<bool> visible;
   };
-  const Step steps[] = {{0, {true, false, false}}, {2, {false, false, true}}, {1, {false, true, false}},
-                        {3, {false, false, false}}, {-1, {false, false, false}}};
+  const Step steps[] = {{0, {true, false, false}},
+                        {2, {false, false, true}},
+                        {1, {false, true, false}},
+                        {3, {false, false, false}},
+                        {-1, {false, false, false}}};
   for (const Step& s : steps) {
     SCOPED_TRACE("slot " + std::to_string(s.slot));
     mark();
@@ -83,7 +89,8 @@ TEST(AdsRemovedFlag, IsReadOnceWhenTheServiceIsCreated) {
     int value;
     bool removed;
   };
-  const Case cases[] = {{"absent", false, 0, false}, {"0", true, 0, false}, {"1", true, 1, true}, {"2", true, 2, false}};
+  const Case cases[] = {
+      {"absent", false, 0, false}, {"0", true, 0, false}, {"1", true, 1, true}, {"2", true, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     hl::Engine fresh(hl::EngineOptions{kGameData, "", true, 1});
@@ -210,7 +217,8 @@ TEST_F(Ads, ActionsOfAGoneCallerAreDropped) {
 
 class BadAdSettings : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haulage_ad_settings_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haulage_ad_settings_test_" + std::to_string(::getpid()));
   void write(const std::string& ads) {
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "Empty", "file": "scenes/empty.json"}]})";

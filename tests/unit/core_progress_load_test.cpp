@@ -28,7 +28,8 @@ TEST_F(ProgressLoad, PercentageIsCutOffNotRounded) {
     int frames;  // since the start
     const char* text;
   };
-  const Step steps[] = {{1, "0%"}, {2, "0%"}, {3, "1%"}, {120, "50%"}, {179, "74%"}, {180, "75%"}, {239, "99%"}, {240, "100%"}};
+  const Step steps[] = {{1, "0%"},    {2, "0%"},    {3, "1%"},    {120, "50%"},
+                        {179, "74%"}, {180, "75%"}, {239, "99%"}, {240, "100%"}};
   int done = 0;
   for (const Step& s : steps) {
     frames(s.frames - done);

@@ -47,7 +47,7 @@ TEST_F(DrivingControlsTest, TopSpeedStepsByFiveWithinItsBounds) {
     std::string shown;
   };
   const Case cases[] = {
-      {118, true, 123, 123, "123"}, {120, true, 125, 125, "125"}, {42, false, 37, 37, "37"},
+      {118, true, 123, 123, "123"}, {120, true, 125, 125, "125"},        {42, false, 37, 37, "37"},
       {40, false, 35, 35, "35"},    {87.5f, true, 92.5f, 97.5f, "97.5"},
   };
   start_level(1);
@@ -120,8 +120,8 @@ TEST_F(DrivingControlsTest, AnEmptyFillBarHoldsTheTruckAtTwentyWhateverTheSpeedP
 TEST_F(DrivingControlsTest, ChangeControlCyclesFromSteeringWheelWhateverIsInForce) {
   start_level(1);
   hl::set_control_type(hl::ControlType::Tilt);
-  const hl::ControlType cycle[] = {hl::ControlType::SteeringWheel, hl::ControlType::Tilt,
-                                   hl::ControlType::TouchButtons, hl::ControlType::SteeringWheel};
+  const hl::ControlType cycle[] = {hl::ControlType::SteeringWheel, hl::ControlType::Tilt, hl::ControlType::TouchButtons,
+                                   hl::ControlType::SteeringWheel};
   for (hl::ControlType expected : cycle) {
     game().ChangeControl();
     EXPECT_EQ(hl::control_type(), expected);

@@ -112,11 +112,11 @@ TEST_F(DrivingTest, LeavingLoadsTheSceneAfterFourSecondsWithAnInterstitialOnline
     int level_after;
   };
   const Case cases[] = {
-      {Op::Restart, 3, true, "GamePlay", 3},  {Op::Restart, 3, false, "GamePlay", 3},
-      {Op::Menu, 5, true, "MainMenu", 5},     {Op::Menu, 5, false, "MainMenu", 5},
-      {Op::Next, 1, false, "GamePlay", 2},    {Op::Next, 7, true, "GamePlay", 8},
-      {Op::Next, 8, true, "MainMenu", 8},     {Op::Next, 9, false, "GamePlay", 10},
-      {Op::Next, 19, true, "GamePlay", 20},   {Op::Next, 20, true, "MainMenu", 20},
+      {Op::Restart, 3, true, "GamePlay", 3}, {Op::Restart, 3, false, "GamePlay", 3},
+      {Op::Menu, 5, true, "MainMenu", 5},    {Op::Menu, 5, false, "MainMenu", 5},
+      {Op::Next, 1, false, "GamePlay", 2},   {Op::Next, 7, true, "GamePlay", 8},
+      {Op::Next, 8, true, "MainMenu", 8},    {Op::Next, 9, false, "GamePlay", 10},
+      {Op::Next, 19, true, "GamePlay", 20},  {Op::Next, 20, true, "MainMenu", 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " op " + std::to_string(static_cast<int>(c.op)) +
@@ -160,12 +160,12 @@ TEST_F(DrivingTest, CompletionPaysInEveryModeAndUnlocksOnlyInParking) {
     int levels_after;
   };
   const Case cases[] = {
-      {Mode::parking, 3, 3, 4}, {Mode::parking, 2, 4, 4}, {Mode::parking, 3, 7, 7}, {Mode::parking, 20, 20, 21},
-      {Mode::pickDrop, 3, 3, 3}, {Mode::free, 3, 3, 3},
+      {Mode::parking, 3, 3, 4},    {Mode::parking, 2, 4, 4},  {Mode::parking, 3, 7, 7},
+      {Mode::parking, 20, 20, 21}, {Mode::pickDrop, 3, 3, 3}, {Mode::free, 3, 3, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " level " + std::to_string(c.level) +
-                 " levels " + std::to_string(c.levels_before));
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " level " + std::to_string(c.level) + " levels " +
+                 std::to_string(c.levels_before));
     prefs().set_int(core::key::levels, c.levels_before);
     prefs().set_int(core::key::coins, 250);
     start_level(c.level, c.mode);
@@ -182,8 +182,10 @@ TEST_F(DrivingTest, ResultsStopTheTruckAndTheCountdown) {
     prefs().set_int(core::key::coins, 0);
     start_level(7);
     engine.clock.set_scale(0.2);
-    if (complete) game().LevelComplete();
-    else game().LevelFail();
+    if (complete)
+      game().LevelComplete();
+    else
+      game().LevelFail();
     EXPECT_FALSE(timer().TimerStart);
     EXPECT_DOUBLE_EQ(time_scale(), 1.0);
     EXPECT_FALSE(game().scene_object().get<hl::MobileControls>()->enabled());
@@ -194,7 +196,8 @@ TEST_F(DrivingTest, ResultsStopTheTruckAndTheCountdown) {
     EXPECT_EQ(prefs().get_int(core::key::coins), complete ? 1000 : 0);
     EXPECT_EQ(events_of("ad.show_banner"), std::vector<std::string>{"ad.show_banner 2"});
   }
-  EXPECT_EQ(args_of(engine, "analytics.log"), (std::vector<std::string>{"LevelComplete", "7", "", "LevelFail", "7", ""}));
+  EXPECT_EQ(args_of(engine, "analytics.log"),
+            (std::vector<std::string>{"LevelComplete", "7", "", "LevelFail", "7", ""}));
 }
 
 TEST_F(DrivingTest, ResultsOfflineSendNoAnalytics) {

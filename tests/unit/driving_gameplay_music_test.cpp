@@ -27,8 +27,8 @@ TEST_F(MusicPlayerTest, NextAndPreviousWalkTheListAndGreyOutItsEnds) {
     bool next_on;
   };
   const Step steps[] = {
-      {true, "Song2", true, true},  {true, "Song3", true, true},   {true, "Song4", true, false},
-      {false, "Song3", true, true}, {false, "Song2", true, true},  {false, "Song1", false, true},
+      {true, "Song2", true, true},  {true, "Song3", true, true},  {true, "Song4", true, false},
+      {false, "Song3", true, true}, {false, "Song2", true, true}, {false, "Song1", false, true},
   };
   for (const Step& s : steps) {
     s.next ? game().MusicNextBtn() : game().MusicPreviousBtn();

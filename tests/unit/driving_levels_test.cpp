@@ -12,8 +12,8 @@
 #include "menu_fixture.h"
 #include "missions/cutscene.h"
 #include "missions/finish_line.h"
-#include "platform/audio/audio.h"
 #include "platform/ads/ad_service.h"
+#include "platform/audio/audio.h"
 #include "platform/device/device.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/mobile_controls.h"
@@ -57,7 +57,8 @@ TEST_F(Setup, TheLevelCopyStandsAtTheAnchorAndTheTruckAppearsOnlyWhenTheIntroEnd
   EXPECT_NEAR(copy.euler_angles().y, 90.0f, 1e-3f);
   EXPECT_TRUE(object("Environment").active_self());
   EXPECT_EQ(trucks.CarIndex, 1);
-  for (const char* hidden : {"TruckA", "TruckB", "Cam", "Control"}) EXPECT_FALSE(object(hidden).active_self()) << hidden;
+  for (const char* hidden : {"TruckA", "TruckB", "Cam", "Control"})
+    EXPECT_FALSE(object(hidden).active_self()) << hidden;
   EXPECT_FALSE(engine.world.find<hl::MobileControls>()->enabled());
 
   frames(30);
@@ -129,10 +130,8 @@ TEST_F(Setup, SavedControlIndexSetsTheControlTypeAndOtherValuesKeepIt) {
     int saved;
     ControlType before, after;
   } cases[] = {
-      {0, ControlType::Tilt, ControlType::TouchButtons},
-      {1, ControlType::TouchButtons, ControlType::SteeringWheel},
-      {2, ControlType::TouchButtons, ControlType::Tilt},
-      {7, ControlType::SteeringWheel, ControlType::SteeringWheel},
+      {0, ControlType::Tilt, ControlType::TouchButtons}, {1, ControlType::TouchButtons, ControlType::SteeringWheel},
+      {2, ControlType::TouchButtons, ControlType::Tilt}, {7, ControlType::SteeringWheel, ControlType::SteeringWheel},
       {-1, ControlType::Tilt, ControlType::Tilt},
   };
   for (const auto& c : cases) {

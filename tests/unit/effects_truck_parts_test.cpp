@@ -81,7 +81,8 @@ TEST_F(TruckParts, DragFollowsTheLastPressOrRelease) {
   const struct {
     std::vector<Call> calls;
     float drag;
-  } cases[] = {{{}, 0.01f}, {{Down}, 0.05f}, {{Down, Up}, 1.0f}, {{Down, Down}, 0.05f}, {{Up, Down}, 0.05f}, {{Up}, 1.0f}};
+  } cases[] = {{{}, 0.01f},           {{Down}, 0.05f},     {{Down, Up}, 1.0f},
+               {{Down, Down}, 0.05f}, {{Up, Down}, 0.05f}, {{Up}, 1.0f}};
   for (const auto& c : cases) {
     hl::SceneObject& truck = drive(0);
     PlayerCollisionControl& parts = *PlayerCollisionControl::Instance;

@@ -21,7 +21,8 @@ TEST(FuzzRegressions, SceneFilesLoadOrAreRefusedWhole) {
   std::ofstream(dir / "scenes" / "case.json") << R"({"objects":[]})";
   hl::Engine engine(hl::EngineOptions{dir, "", true, 1});
   int cases = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(HAULAGE_TEST_DATA) / ".." / "fuzz" / "regressions" / "scene")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(HAULAGE_TEST_DATA) / ".." / "fuzz" / "regressions" / "scene")) {
     fs::copy_file(entry.path(), dir / "scenes" / "case.json", fs::copy_options::overwrite_existing);
     auto& builder = engine.scenes->builder();
     builder.forget_cache();
@@ -53,7 +54,8 @@ std::string bytes_of(const fs::path& file) {
 TEST(FuzzRegressions, SaveFilesOpenOrAreMovedAsideWhole) {
   const fs::path dir = fs::temp_directory_path() / ("haulage-store-regressions-" + std::to_string(::getpid()));
   int cases = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(HAULAGE_TEST_DATA) / ".." / "fuzz" / "regressions" / "store")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(HAULAGE_TEST_DATA) / ".." / "fuzz" / "regressions" / "store")) {
     SCOPED_TRACE(entry.path().filename().string());
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -21,7 +21,7 @@ TEST(FrameRateSettings, TargetRateFollowsMemoryAndVsyncThePlatform) {
     int vsync;
   };
   const Case cases[] = {
-      {3000, 60, "android", -1, 0}, {3001, 60, "android", 60, 0}, {3001, 120, "iphone", 120, 0},
+      {3000, 60, "android", -1, 0}, {3001, 60, "android", 60, 0},   {3001, 120, "iphone", 120, 0},
       {2048, 90, "desktop", -1, 1}, {8192, 144, "desktop", 144, 1},
   };
   for (const Case& c : cases) {
@@ -77,7 +77,7 @@ TEST_F(FpsDisplay, ShowsTheRealRateRoundedUp) {
     const char* shown;
   };
   const Case cases[] = {
-      {60, 1.0, 15, "Fps 60"}, {30, 1.0, 8, "Fps 30"}, {59.3, 1.0, 15, "Fps 60"},
+      {60, 1.0, 15, "Fps 60"}, {30, 1.0, 8, "Fps 30"},    {59.3, 1.0, 15, "Fps 60"},
       {60, 0.5, 30, "Fps 60"}, {120, 1.0, 30, "Fps 120"},
   };
   for (const Case& c : cases) {

@@ -220,7 +220,8 @@ TEST_F(Menu, LockedButtonsKeepTheirSceneState) {
 
 class MenuContent : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haulage_menu_content_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haulage_menu_content_test_" + std::to_string(::getpid()));
   std::string load(const std::string& menu_fields) {
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "M", "file": "scenes/m.json"}]})";
@@ -245,7 +246,8 @@ TEST_F(MenuContent, ShowroomArraysMustCoverTheTrucks) {
   };
   const Case cases[] = {
       {R"("TotalCars": [], "TotalCarPrice": [], "GiveRewardAdNo": [0, 0, 0])", "TotalCars needs at least one truck"},
-      {R"("TotalCars": ["#t", "#t"], "TotalCarPrice": [0], "GiveRewardAdNo": [0, 0, 0])", "TotalCarPrice needs a price"},
+      {R"("TotalCars": ["#t", "#t"], "TotalCarPrice": [0], "GiveRewardAdNo": [0, 0, 0])",
+       "TotalCarPrice needs a price"},
       {R"("TotalCars": ["#t"], "TotalCarPrice": [0], "GiveRewardAdNo": [0, 0])", "GiveRewardAdNo needs"},
   };
   for (const Case& c : cases) {

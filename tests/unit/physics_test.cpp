@@ -51,11 +51,8 @@ TEST(PhysicsSteps, FollowTheGameTimeScaleAtAFixedRate) {
   };
   const std::vector<Case> cases = {
       {1.0, 1.0 / 60, 60, 120},  // two steps a frame at 60 fps
-      {1.0, 1.0 / 30, 30, 120},
-      {0.5, 1.0 / 60, 60, 60},
-      {0.2, 1.0 / 60, 60, 24},
-      {0.0, 1.0 / 60, 60, 0},
-      {1.0, 1.0, 2, 16},  // a stalled frame runs at most 8 steps and drops the rest
+      {1.0, 1.0 / 30, 30, 120}, {0.5, 1.0 / 60, 60, 60}, {0.2, 1.0 / 60, 60, 24},
+      {0.0, 1.0 / 60, 60, 0},   {1.0, 1.0, 2, 16},  // a stalled frame runs at most 8 steps and drops the rest
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", frame " << c.frame);
@@ -151,7 +148,12 @@ TEST(RigidBodies, ComeToRestOnTheGroundByTheirShapeAndScale) {
   };
   const std::vector<Case> cases = {
       {"a 1 m box", [](SceneObject& o) { o.add<BoxCollider>(); }, 0.5f},
-      {"a box scaled 2", [](SceneObject& o) { o.add<BoxCollider>(); o.set_local_scale(glm::vec3(2.0f)); }, 1.0f},
+      {"a box scaled 2",
+       [](SceneObject& o) {
+         o.add<BoxCollider>();
+         o.set_local_scale(glm::vec3(2.0f));
+       },
+       1.0f},
       {"a box whose centre is raised", [](SceneObject& o) { o.add<BoxCollider>().center = glm::vec3(0, 1, 0); }, -0.5f},
       {"a sphere", [](SceneObject& o) { o.add<SphereCollider>().radius = 0.8f; }, 0.8f},
       {"a standing capsule", [](SceneObject& o) { o.add<CapsuleCollider>().height = 3.0f; }, 1.5f},
@@ -302,7 +304,8 @@ TEST(SceneValues, ImpossibleOnesFailTheLoadWithAClearMessage) {
   };
   const std::vector<Case> cases = {
       {"NegativeMass", "scenes/negative_mass.json: object 'Crate': RigidBody: mass must be above 0 (got -5.0)"},
-      {"NegativeSize", "scenes/negative_size.json: object 'Wall': BoxCollider: size must not be negative (got 4.0,-1.0,0.5)"},
+      {"NegativeSize",
+       "scenes/negative_size.json: object 'Wall': BoxCollider: size must not be negative (got 4.0,-1.0,0.5)"},
       {"NoWheels", "scenes/no_wheels.json: object 'Cart': VehicleController: a vehicle needs wheels"},
   };
   for (const Case& c : cases) {

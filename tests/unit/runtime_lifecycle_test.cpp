@@ -10,10 +10,10 @@
 namespace hl {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using test::note;
 using test::take_log;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // Writes "label.hook" for every hook; update also reads through `target` when asked to.
 class LifecycleProbe : public Behaviour {
@@ -102,9 +102,9 @@ TEST_F(Lifecycle, EnablingAndDisablingABehaviour) {
   idle.set_enabled(true);
   EXPECT_THAT(take_log(), ElementsAre("idle.on_enable"));
   frames(1);
-  EXPECT_THAT(take_log(), ElementsAre("idle.start", "first.update", "parent.update", "child.update", "idle.update",
-                                      "first.late_update", "parent.late_update", "child.late_update",
-                                      "idle.late_update"));
+  EXPECT_THAT(take_log(),
+              ElementsAre("idle.start", "first.update", "parent.update", "child.update", "idle.update",
+                          "first.late_update", "parent.late_update", "child.late_update", "idle.late_update"));
 
   idle.set_enabled(false);
   EXPECT_THAT(take_log(), ElementsAre("idle.on_disable"));
@@ -193,9 +193,9 @@ TEST_F(Lifecycle, ObjectsCreatedByCodeJoinTheLoopAfterTheSceneObjects) {
   made.set_active(true);
   EXPECT_THAT(take_log(), ElementsAre("made.awake", "made.on_enable"));
   frames(1);
-  EXPECT_THAT(take_log(), ElementsAre("made.start", "first.update", "parent.update", "child.update", "made.update",
-                                      "first.late_update", "parent.late_update", "child.late_update",
-                                      "made.late_update"));
+  EXPECT_THAT(take_log(),
+              ElementsAre("made.start", "first.update", "parent.update", "child.update", "made.update",
+                          "first.late_update", "parent.late_update", "child.late_update", "made.late_update"));
 }
 
 }  // namespace

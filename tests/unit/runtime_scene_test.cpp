@@ -22,14 +22,14 @@ namespace hl {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::Contains;
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using test::count_of;
 using test::index_of;
 using test::note;
 using test::take_log;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class YardProbe : public Behaviour {
   HL_CLASS(YardProbe, Behaviour)
@@ -327,31 +327,47 @@ TEST_F(SceneErrors, ABadFileNamesFileObjectAndNameAndLeavesNothingBehind) {
   const Case cases[] = {
       {"invalid JSON", R"({"objects": [{"name": "Crate",}]})", {"bad.json", "not valid JSON"}},
       {"NaN in a pose", R"([{"name": "Crate", "position": [NaN, 0, 0]}])", {"bad.json", "not valid JSON"}},
-      {"unknown class", R"([{"name": "Crate", "components": [{"type": "Forklift"}]}])", {"bad.json", "'Crate'", "Forklift"}},
-      {"unknown field", R"([{"name": "Crate", "components": [{"type": "YardProbe", "label": "bad", "colour": 1}]}])",
+      {"unknown class",
+       R"([{"name": "Crate", "components": [{"type": "Forklift"}]}])",
+       {"bad.json", "'Crate'", "Forklift"}},
+      {"unknown field",
+       R"([{"name": "Crate", "components": [{"type": "YardProbe", "label": "bad", "colour": 1}]}])",
        {"bad.json", "'Crate'", "YardProbe", "colour"}},
       {"unknown key of an object", R"([{"name": "Crate", "colour": 1}])", {"bad.json", "'Crate'", "colour"}},
       {"unknown operation in a binding",
        R"([{"name": "Crate", "components": [{"type": "YardProbe"}, {"type": "Button", "on_click": [{"call": "YardProbe.Launch"}]}]}])",
        {"bad.json", "'Crate'", "Button.on_click", "Launch"}},
-      {"unknown object", R"([{"name": "Crate", "components": [{"type": "YardProbe", "lamp": "#nowhere"}]}])",
+      {"unknown object",
+       R"([{"name": "Crate", "components": [{"type": "YardProbe", "lamp": "#nowhere"}]}])",
        {"bad.json", "'Crate'", "YardProbe.lamp", "#nowhere"}},
-      {"reference to a missing component", R"([{"name": "Crate", "id": "c", "components": [{"type": "YardProbe", "sign": "#c"}]}])",
+      {"reference to a missing component",
+       R"([{"name": "Crate", "id": "c", "components": [{"type": "YardProbe", "sign": "#c"}]}])",
        {"bad.json", "'Crate'", "YardProbe.sign", "Text"}},
-      {"text for a number", R"([{"name": "Crate", "components": [{"type": "Text", "font_size": "big"}]}])",
+      {"text for a number",
+       R"([{"name": "Crate", "components": [{"type": "Text", "font_size": "big"}]}])",
        {"bad.json", "'Crate'", "Text.font_size", "expected a number"}},
-      {"number for an object's tag", R"([{"name": "Crate", "tag": 5}])", {"bad.json", "'Crate'", "tag", "expected a text"}},
-      {"duplicate id", R"([{"name": "Crate", "id": "x"}, {"name": "Second", "id": "x"}])", {"bad.json", "'Second'", "'x'"}},
-      {"template cycle", R"([{"name": "Loop", "prefab": "loop_a.json"}])", {"loop_b.json", "Again", "loop_a.json", "cycle"}},
+      {"number for an object's tag",
+       R"([{"name": "Crate", "tag": 5}])",
+       {"bad.json", "'Crate'", "tag", "expected a text"}},
+      {"duplicate id",
+       R"([{"name": "Crate", "id": "x"}, {"name": "Second", "id": "x"}])",
+       {"bad.json", "'Second'", "'x'"}},
+      {"template cycle",
+       R"([{"name": "Loop", "prefab": "loop_a.json"}])",
+       {"loop_b.json", "Again", "loop_a.json", "cycle"}},
       {"missing template", R"([{"name": "Ghost", "prefab": "nope.json"}])", {"bad.json", "'Ghost'", "nope.json"}},
       {"infinite number in a pose", R"([{"name": "Crate", "position": [0, 1e999, 0]}])", {"bad.json", "1e999"}},
-      {"number beyond a float in a pose", R"([{"name": "Crate", "rotation": [1e39, 0, 0]}])",
+      {"number beyond a float in a pose",
+       R"([{"name": "Crate", "rotation": [1e39, 0, 0]}])",
        {"bad.json", "'Crate'", "rotation"}},
-      {"unknown field in an override", R"([{"name": "Red", "prefab": "crate.json", "set": {"Lid:Text.colour": 1}}])",
+      {"unknown field in an override",
+       R"([{"name": "Red", "prefab": "crate.json", "set": {"Lid:Text.colour": 1}}])",
        {"bad.json", "'Red'", "colour"}},
-      {"wrong type in an override", R"([{"name": "Red", "prefab": "crate.json", "set": {"Lid:Text.text": 5}}])",
+      {"wrong type in an override",
+       R"([{"name": "Red", "prefab": "crate.json", "set": {"Lid:Text.text": 5}}])",
        {"bad.json", "Red/Lid", "Text.text", "expected a text"}},
-      {"impossible values", R"([{"name": "Crate", "components": [{"type": "Slider", "min_value": 2, "max_value": 1}]}])",
+      {"impossible values",
+       R"([{"name": "Crate", "components": [{"type": "Slider", "min_value": 2, "max_value": 1}]}])",
        {"bad.json", "'Crate'", "Slider", "min_value"}},
   };
   for (const Case& c : cases) {
@@ -390,7 +406,8 @@ TEST_F(SceneErrors, ABadBuildListFailsTheEngineCleanly) {
       {"invalid JSON", R"({"scenes": [)"},
       {"no scenes", R"({"scenes": []})"},
       {"a scene without a file", R"({"scenes": [{"name": "Good"}]})"},
-      {"a scene listed twice", R"({"scenes": [{"name": "Good", "file": "good.json"}, {"name": "Good", "file": "bad.json"}]})"},
+      {"a scene listed twice",
+       R"({"scenes": [{"name": "Good", "file": "good.json"}, {"name": "Good", "file": "bad.json"}]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,9 +31,9 @@ std::atomic<long> g_allocations{0};
 namespace hl {
 namespace {
 
-using ::testing::ElementsAre;
 using test::note;
 using test::take_log;
+using ::testing::ElementsAre;
 
 class SequenceProbe : public Behaviour {
   HL_CLASS(SequenceProbe, Behaviour)
@@ -66,8 +66,10 @@ HL_DECLARE(SequenceProbe) {
 
 Task wait_then_note(std::string name, WaitKind kind, double seconds) {
   note(name + " begins");
-  if (kind == WaitKind::GameSeconds) co_await game_seconds(seconds);
-  else co_await real_seconds(seconds);
+  if (kind == WaitKind::GameSeconds)
+    co_await game_seconds(seconds);
+  else
+    co_await real_seconds(seconds);
   note(name + " ends");
 }
 
@@ -101,10 +103,18 @@ Task tick(long& steps, WaitKind kind) {
   for (;;) {
     ++steps;
     switch (kind) {
-      case WaitKind::EndOfFrame: co_await end_of_frame(); break;
-      case WaitKind::GameSeconds: co_await game_seconds(0.0); break;
-      case WaitKind::RealSeconds: co_await real_seconds(0.0); break;
-      default: co_await next_frame(); break;
+      case WaitKind::EndOfFrame:
+        co_await end_of_frame();
+        break;
+      case WaitKind::GameSeconds:
+        co_await game_seconds(0.0);
+        break;
+      case WaitKind::RealSeconds:
+        co_await real_seconds(0.0);
+        break;
+      default:
+        co_await next_frame();
+        break;
     }
   }
 }
@@ -143,7 +153,7 @@ TEST_F(Sequences, GameWaitsFollowTheScaleAndRealWaitsDoNot) {
     int frames;  // to wait half a second at 60 frames a second; -1: never
   };
   const Case cases[] = {
-      {"game, scale 1", WaitKind::GameSeconds, 1.0, 30}, {"game, scale 2", WaitKind::GameSeconds, 2.0, 15},
+      {"game, scale 1", WaitKind::GameSeconds, 1.0, 30},   {"game, scale 2", WaitKind::GameSeconds, 2.0, 15},
       {"game, scale 0.5", WaitKind::GameSeconds, 0.5, 60}, {"game, scale 0", WaitKind::GameSeconds, 0.0, -1},
       {"real, scale 0", WaitKind::RealSeconds, 0.0, 30},   {"real, scale 2", WaitKind::RealSeconds, 2.0, 30},
   };

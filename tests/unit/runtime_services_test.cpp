@@ -53,9 +53,10 @@ TEST_F(Panel, SliderClampsAndReportsOnlyRealChanges) {
     std::vector<float> fired;
   };
   const Step steps[] = {
-      {0.5f, 0.5f, {}},      {0.75f, 0.75f, {0.75f}}, {0.75f, 0.75f, {}}, {2.0f, 1.0f, {1.0f}},
-      {5.0f, 1.0f, {}},      {-3.0f, 0.0f, {0.0f}},   {0.0f, 0.0f, {}},
-      {std::numeric_limits<float>::quiet_NaN(), 0.0f, {}},
+      {0.5f, 0.5f, {}},   {0.75f, 0.75f, {0.75f}},
+      {0.75f, 0.75f, {}}, {2.0f, 1.0f, {1.0f}},
+      {5.0f, 1.0f, {}},   {-3.0f, 0.0f, {0.0f}},
+      {0.0f, 0.0f, {}},   {std::numeric_limits<float>::quiet_NaN(), 0.0f, {}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.set);
@@ -119,7 +120,8 @@ TEST_F(Web, OnlyHttpAndHttpsAddressesAreOpened) {
     EXPECT_EQ(Device::is_web_address(c.address), c.opened);
     std::size_t before = engine.trace.events().size();
     EXPECT_EQ(engine.device.open_url(c.address), c.opened);
-    std::vector<TraceEvent> events(engine.trace.events().begin() + static_cast<long>(before), engine.trace.events().end());
+    std::vector<TraceEvent> events(engine.trace.events().begin() + static_cast<long>(before),
+                                   engine.trace.events().end());
     ASSERT_EQ(events.size(), 1u);
     if (c.opened) {
       EXPECT_EQ(events[0].kind, "web.open");
@@ -144,8 +146,8 @@ TEST(Prefs, ValuesOutliveTheEngineAndWritesAreTraced) {
     std::vector<std::vector<std::string>> writes;
     for (const TraceEvent& e : engine.trace.events())
       if (e.kind == "key.write") writes.push_back(e.args);
-    EXPECT_THAT(writes, ElementsAre(ElementsAre("coins", "420"), ElementsAre("volume", "0.25"),
-                                    ElementsAre("level", "3")));
+    EXPECT_THAT(writes,
+                ElementsAre(ElementsAre("coins", "420"), ElementsAre("volume", "0.25"), ElementsAre("level", "3")));
   }
   {
     Engine engine{EngineOptions{test::kRuntimeData, save, true, 1}};

@@ -43,8 +43,7 @@ TEST(ScriptTokenize, SplitsWordsQuotesAndComments) {
       {"wait 13.5", {{"wait"}, {"13.5"}}},
       {"  wait\t13.5   # let the menu settle", {{"wait"}, {"13.5"}}},
       {"wait 1\r", {{"wait"}, {"1"}}},
-      {"expect text MainMenu.totalCoins \"500$\"",
-       {{"expect"}, {"text"}, {"MainMenu.totalCoins"}, {"500$", true}}},
+      {"expect text MainMenu.totalCoins \"500$\"", {{"expect"}, {"text"}, {"MainMenu.totalCoins"}, {"500$", true}}},
       {"a \"\" b", {{"a"}, {"", true}, {"b"}}},
       {R"("say \"hi\" \\o/")", {{R"(say "hi" \o/)", true}}},
       {R"("# not a comment" x)", {{"# not a comment", true}, {"x"}}},
@@ -78,8 +77,7 @@ TEST(ScriptTokenize, RejectsBrokenQuotes) {
       {"load \"GamePlay", "unterminated quoted text"},
       {R"(load "GamePlay\")", "unterminated quoted text"},
       {R"(load "ends in a backslash\)", "unterminated quoted text"},
-      {R"(expect text X "a\tb")",
-       R"(unknown escape '\t' in quoted text; the escapes are \" and \\)"},
+      {R"(expect text X "a\tb")", R"(unknown escape '\t' in quoted text; the escapes are \" and \\)"},
       {"wait 1\"", "a quote inside a word; quote the whole text"},
       {"name:\"Truck Cab\"", "a quote inside a word; quote the whole text"},
       {"\"a\"b", "a blank must follow quoted text"},
@@ -140,8 +138,7 @@ TEST(ScriptNumber, RejectsWhatIsNotADecimalNumberOrDoesNotFit) {
       {"-2147483649", "'-2147483649' is out of range for an integer"},
       {"340282366920938463463374607431768211456.0",
        "'340282366920938463463374607431768211456.0' is out of range for a float"},
-      {std::string(400, '9') + ".0",
-       "'" + std::string(48, '9') + "...' is out of range for a float"},
+      {std::string(400, '9') + ".0", "'" + std::string(48, '9') + "...' is out of range for a float"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -154,8 +151,8 @@ TEST(ScriptNumber, RejectsWhatIsNotADecimalNumberOrDoesNotFit) {
 RefStep at(int index) { return RefStep{true, index, {}}; }
 RefStep named(std::string name) { return RefStep{false, 0, std::move(name)}; }
 
-Ref component(std::string text, std::string class_name, std::string field = {},
-              std::optional<int> index = {}, std::vector<RefStep> path = {}) {
+Ref component(std::string text, std::string class_name, std::string field = {}, std::optional<int> index = {},
+              std::vector<RefStep> path = {}) {
   return Ref{Ref::Kind::Component, std::move(class_name), std::move(field), index, {},
              std::move(path),      std::move(text)};
 }
@@ -175,8 +172,7 @@ TEST(ScriptRef, ReadsEveryForm) {
       tagged(Kind::Name, "name:a:b", "a:b"),
       component("GamePlay.pausePanel/0/Resume Button/3", "GamePlay", "pausePanel", std::nullopt,
                 {at(0), named("Resume Button"), at(3)}),
-      tagged(Kind::Tag, "tag:Player/Wheels/front.left/1", "Player",
-             {named("Wheels"), named("front.left"), at(1)}),
+      tagged(Kind::Tag, "tag:Player/Wheels/front.left/1", "Player", {named("Wheels"), named("front.left"), at(1)}),
       component("_Hud2.slots_3[0]/007/7a", "_Hud2", "slots_3", 0, {at(7), named("7a")}),
   };
   for (const Ref& expected : cases) {
@@ -238,8 +234,7 @@ TEST(ScriptRef, ValueRefIsAFieldWithoutPath) {
     SCOPED_TRACE(text);
     const auto bad = parse_value_ref(text);
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error(),
-              "malformed field reference '" + text + "': Class.field or Class.field[i] expected");
+    EXPECT_EQ(bad.error(), "malformed field reference '" + text + "': Class.field or Class.field[i] expected");
   }
   const auto malformed = parse_value_ref("MainMenu.");
   ASSERT_FALSE(malformed.ok());
@@ -285,13 +280,10 @@ TEST(ScriptCommand, ParsesEveryCommandAndExpectation) {
       {"call Settings.SetVolume 0.5", Call{std::nullopt, "Settings", "SetVolume", real("0.5")}},
       {"call MainMenu.Open Settings", Call{std::nullopt, "MainMenu", "Open", word("Settings")}},
       {"call MainMenu.Open \"3\"", Call{std::nullopt, "MainMenu", "Open", quoted("3")}},
-      {"call MainMenu.Open \"Panel.Show\"",
-       Call{std::nullopt, "MainMenu", "Open", quoted("Panel.Show")}},
-      {"call GamePlay.pausePanel Panel.Show",
-       Call{R("GamePlay.pausePanel"), "Panel", "Show", std::nullopt}},
+      {"call MainMenu.Open \"Panel.Show\"", Call{std::nullopt, "MainMenu", "Open", quoted("Panel.Show")}},
+      {"call GamePlay.pausePanel Panel.Show", Call{R("GamePlay.pausePanel"), "Panel", "Show", std::nullopt}},
       {"call tag:Player Truck.Honk -2", Call{R("tag:Player"), "Truck", "Honk", integer("-2")}},
-      {"call name:Truck Truck.Rename \"Big Rig\"",
-       Call{R("name:Truck"), "Truck", "Rename", quoted("Big Rig")}},
+      {"call name:Truck Truck.Rename \"Big Rig\"", Call{R("name:Truck"), "Truck", "Rename", quoted("Big Rig")}},
       {"slider Settings.volumeSlider 0.25", Slider{R("Settings.volumeSlider"), 0.25}},
       {"slider Settings.volumeSlider 3", Slider{R("Settings.volumeSlider"), 3}},
       {"drive 1 -0.5", Drive{1, -0.5}},
@@ -313,8 +305,7 @@ TEST(ScriptCommand, ParsesEveryCommandAndExpectation) {
       {"key delete coins", KeyDelete{"coins"}},
       {"set field MainMenu.levelNo 5", SetField{V("MainMenu.levelNo"), integer("5")}},
       {"set field Garage.prices[2] 1.5", SetField{V("Garage.prices[2]"), real("1.5")}},
-      {"set field MainMenu.playerName \"Ann Lee\"",
-       SetField{V("MainMenu.playerName"), quoted("Ann Lee")}},
+      {"set field MainMenu.playerName \"Ann Lee\"", SetField{V("MainMenu.playerName"), quoted("Ann Lee")}},
       {"set field GamePlay.paused true", SetField{V("GamePlay.paused"), word("true")}},
       {"mark", Mark{}},
       {"quit", Quit{}},
@@ -322,20 +313,15 @@ TEST(ScriptCommand, ParsesEveryCommandAndExpectation) {
       {"print field MainMenu.levelNo", PrintField{V("MainMenu.levelNo")}},
       {"print text MainMenu.totalCoins", PrintText{R("MainMenu.totalCoins")}},
       {"print active GamePlay.pausePanel", PrintActive{R("GamePlay.pausePanel")}},
-      {"print prop tag:Player vehicle.speed",
-       PrintProp{R("tag:Player"), Prop{PropName::VehicleSpeed, {}}}},
-      {"print prop tag:Player animation.int.Stage",
-       PrintProp{R("tag:Player"), Prop{PropName::AnimationInt, "Stage"}}},
+      {"print prop tag:Player vehicle.speed", PrintProp{R("tag:Player"), Prop{PropName::VehicleSpeed, {}}}},
+      {"print prop tag:Player animation.int.Stage", PrintProp{R("tag:Player"), Prop{PropName::AnimationInt, "Stage"}}},
       {"screenshot shots/menu.png", Screenshot{"shots/menu.png"}},
-      {"expect active LevelLockImages.LockPanel true",
-       ExpectActive{R("LevelLockImages.LockPanel"), true}},
+      {"expect active LevelLockImages.LockPanel true", ExpectActive{R("LevelLockImages.LockPanel"), true}},
       {"expect active tag:Player false", ExpectActive{R("tag:Player"), false}},
-      {"expect enabled tag:Player vehicle false",
-       ExpectEnabled{R("tag:Player"), ComponentKind::Vehicle, {}, false}},
+      {"expect enabled tag:Player vehicle false", ExpectEnabled{R("tag:Player"), ComponentKind::Vehicle, {}, false}},
       {"expect enabled tag:Player mobilecontrols true",
        ExpectEnabled{R("tag:Player"), ComponentKind::MobileControls, {}, true}},
-      {"expect enabled tag:Player turntable true",
-       ExpectEnabled{R("tag:Player"), ComponentKind::Turntable, {}, true}},
+      {"expect enabled tag:Player turntable true", ExpectEnabled{R("tag:Player"), ComponentKind::Turntable, {}, true}},
       {"expect enabled tag:Player TruckLoad true",
        ExpectEnabled{R("tag:Player"), ComponentKind::Behaviour, "TruckLoad", true}},
       {"expect interactable LevelLockImages.LevelBtns[0] true",
@@ -369,13 +355,11 @@ TEST(ScriptCommand, ParsesEveryCommandAndExpectation) {
       {"expect prop tag:Player vehicle.topspeed 120.5",
        ExpectProp{R("tag:Player"), Prop{PropName::VehicleTopSpeed, {}}, real("120.5")}},
       {"expect prop MainMenu/2 image.color 1,0.5,0,1",
-       ExpectProp{R("MainMenu/2"), Prop{PropName::ImageColor, {}},
-                  list("1,0.5,0,1", {1, 0.5, 0, 1})}},
+       ExpectProp{R("MainMenu/2"), Prop{PropName::ImageColor, {}}, list("1,0.5,0,1", {1, 0.5, 0, 1})}},
       {"expect prop name:Road material.offset 0,-0.25",
        ExpectProp{R("name:Road"), Prop{PropName::MaterialOffset, {}}, list("0,-0.25", {0, -0.25})}},
       {"expect prop name:Lamp material.emission 1,1,0.5,1",
-       ExpectProp{R("name:Lamp"), Prop{PropName::MaterialEmission, {}},
-                  list("1,1,0.5,1", {1, 1, 0.5, 1})}},
+       ExpectProp{R("name:Lamp"), Prop{PropName::MaterialEmission, {}}, list("1,1,0.5,1", {1, 1, 0.5, 1})}},
       {"expect prop tag:Player animation.int.Stage 3",
        ExpectProp{R("tag:Player"), Prop{PropName::AnimationInt, "Stage"}, integer("3")}},
       {"expect prop name:Horn sound.clip horn_short",
@@ -446,8 +430,7 @@ TEST(ScriptCommand, RejectsBadLinesSayingWhatIsWrong) {
       {"call tag:Player 3", "call: 'tag:Player' is not Class.Method"},
       {"call tag:Player Truck 3", "call: 'Truck' is not Class.Method"},
       {"call tag:Player Truck.Honk 1 2", "call: wrong number of arguments"},
-      {"call MainMenu.SelectLevel 99999999999",
-       "call: '99999999999' is out of range for an integer"},
+      {"call MainMenu.SelectLevel 99999999999", "call: '99999999999' is out of range for an integer"},
       {"slider Settings.volumeSlider loud", "slider: 'loud' is not a number"},
       {"drive 1", "drive: wrong number of arguments; usage: drive THROTTLE STEER"},
       {"drive 1.5 0", "drive: THROTTLE must be from -1 to 1, not '1.5'"},
@@ -488,37 +471,28 @@ TEST(ScriptCommand, RejectsBadLinesSayingWhatIsWrong) {
       {"expect enabled tag:Player TruckLoad on", "expect enabled: 'on' is not one of false, true"},
       {"expect key coins \"500\"", "expect key: '500' is quoted text, not a number"},
       {"expect key coins many", "expect key: 'many' is not a number"},
-      {"expect field MainMenu.levelNo 99999999999",
-       "expect field: '99999999999' is out of range for an integer"},
+      {"expect field MainMenu.levelNo 99999999999", "expect field: '99999999999' is out of range for an integer"},
       {"expect scene", "expect scene: wrong number of arguments; usage: expect scene NAME"},
       {"expect global speed 1",
        "expect global: unknown global 'speed'; one of timescale, mastervolume, quality, "
        "controltype, targetfps, vsync, online, logging"},
-      {"expect global controltype mouse",
-       "expect global: 'mouse' is not one of touch, wheel, tilt"},
+      {"expect global controltype mouse", "expect global: 'mouse' is not one of touch, wheel, tilt"},
       {"expect global timescale fast", "expect global: 'fast' is not a number"},
       {"expect global targetfps 59.5", "expect global: '59.5' is not a whole number"},
       {"expect position tag:Player 1 2", "expect position: wrong number of arguments"},
-      {"expect position tag:Player 1 2 3 -0.1",
-       "expect position: TOL must not be negative, not '-0.1'"},
+      {"expect position tag:Player 1 2 3 -0.1", "expect position: TOL must not be negative, not '-0.1'"},
       {"expect kinematic tag:Player maybe", "expect kinematic: 'maybe' is not one of false, true"},
       {"expect playing tag:Player", "expect playing: wrong number of arguments"},
-      {"expect prop tag:Player vehicle.gear second",
-       "expect prop: 'second' is not one of first, neutral, reverse"},
+      {"expect prop tag:Player vehicle.gear second", "expect prop: 'second' is not one of first, neutral, reverse"},
       {"expect prop tag:Player vehicle.speed fast", "expect prop: 'fast' is not a number"},
-      {"expect prop MainMenu/2 image.color 1,0,0",
-       "expect prop: '1,0,0' is not 4 comma-separated numbers"},
-      {"expect prop MainMenu/2 image.color 1,0,x,1",
-       "expect prop: '1,0,x,1' is not 4 comma-separated numbers"},
-      {"expect prop name:Road material.offset 1",
-       "expect prop: '1' is not 2 comma-separated numbers"},
+      {"expect prop MainMenu/2 image.color 1,0,0", "expect prop: '1,0,0' is not 4 comma-separated numbers"},
+      {"expect prop MainMenu/2 image.color 1,0,x,1", "expect prop: '1,0,x,1' is not 4 comma-separated numbers"},
+      {"expect prop name:Road material.offset 1", "expect prop: '1' is not 2 comma-separated numbers"},
       {"expect prop tag:Player animation.int. 3",
        "expect prop: animation.int needs a parameter name: animation.int.NAME"},
-      {"expect prop tag:Player animation.int.Stage 2.5",
-       "expect prop: '2.5' is not a whole number"},
+      {"expect prop tag:Player animation.int.Stage 2.5", "expect prop: '2.5' is not a whole number"},
       {"expect prop tag:Player vehicle.speed", "expect prop: wrong number of arguments"},
-      {"expect event",
-       "expect event: wrong number of arguments; usage: expect event KIND [ARG...]"},
+      {"expect event", "expect event: wrong number of arguments; usage: expect event KIND [ARG...]"},
       {"expect event level.start",
        "expect event: unknown event kind 'level.start'; one of "
        "scene.open, key.write, ad.hide_banners"},
@@ -589,8 +563,7 @@ TEST(ScriptParse, StopsAtTheFirstBadLineNamingFileAndLine) {
   };
   const std::vector<Case> cases = {
       {"jump", 1, "unknown command 'jump'"},
-      {"# set-up\n\nwait 1\nexpect key coins lots\njump\n", 4,
-       "expect key: 'lots' is not a number"},
+      {"# set-up\n\nwait 1\nexpect key coins lots\njump\n", 4, "expect key: 'lots' is not a number"},
       {"mark\r\nwait\r\n", 2, "wait: wrong number of arguments; usage: wait SECONDS"},
       {"mark\n\"open", 2, "unterminated quoted text"},
   };
@@ -600,10 +573,8 @@ TEST(ScriptParse, StopsAtTheFirstBadLineNamingFileAndLine) {
     ASSERT_FALSE(script.ok());
     EXPECT_EQ(script.error(), (ParseError{"tests/scenarios/boot.hscript", c.line, c.message}));
   }
-  EXPECT_EQ(to_string(ParseError{"a.hscript", 4, "unknown command 'jump'"}),
-            "a.hscript:4: unknown command 'jump'");
-  EXPECT_EQ(to_string(ParseError{"a.hscript", 0, "no such script file"}),
-            "a.hscript: no such script file");
+  EXPECT_EQ(to_string(ParseError{"a.hscript", 4, "unknown command 'jump'"}), "a.hscript:4: unknown command 'jump'");
+  EXPECT_EQ(to_string(ParseError{"a.hscript", 0, "no such script file"}), "a.hscript: no such script file");
 }
 
 TEST(ScriptParse, HandlesHugeLinesAndPaths) {
@@ -649,8 +620,7 @@ TEST(ScriptParse, TruncatedScriptsParseOrFailCleanly) {
 }
 
 TEST(ScriptLoad, ReadsAFileAndReportsMissingOnes) {
-  const std::filesystem::path dir =
-      std::filesystem::path(::testing::TempDir()) / "haulage_script_test";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "haulage_script_test";
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "menu.hscript";
   std::ofstream(file) << "wait 1\nexpect scene MainMenu\n";
@@ -667,8 +637,7 @@ TEST(ScriptLoad, ReadsAFileAndReportsMissingOnes) {
 
   const auto missing = load_script(dir / "absent.hscript");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(),
-            (ParseError{(dir / "absent.hscript").string(), 0, "no such script file"}));
+  EXPECT_EQ(missing.error(), (ParseError{(dir / "absent.hscript").string(), 0, "no such script file"}));
 
   const auto folder = load_script(dir);
   ASSERT_FALSE(folder.ok());

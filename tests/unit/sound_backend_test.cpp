@@ -1,5 +1,7 @@
 // The window's sound back end follows sound sources into SDL2_mixer channels, over SDL's dummy audio driver.
 #if HAULAGE_HAS_WINDOW
+#include "platform/window/sound_backend.h"
+
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +18,6 @@
 #include "platform/engine.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/window/sound_backend.h"
 
 namespace hl {
 namespace {
@@ -50,8 +51,7 @@ fs::path make_data() {
   fs::create_directories(dir / "sounds");
   write_tone(dir / "sounds" / "tone.wav");
   std::ofstream(dir / "build.json") << R"({ "scenes": [ { "name": "Sound", "file": "scenes/sound.json" } ] })";
-  std::ofstream(dir / "sounds" / "clips.json")
-      << R"({ "clips": { "Tone": { "file": "sounds/tone.wav", "length": 1 },
+  std::ofstream(dir / "sounds" / "clips.json") << R"({ "clips": { "Tone": { "file": "sounds/tone.wav", "length": 1 },
                          "Lost": { "file": "sounds/lost.wav", "length": 1 } } })";
   std::ofstream(dir / "scenes" / "sound.json") << R"({ "name": "Sound", "objects": [
     { "name": "Music", "components": [ { "type": "SoundSource", "clip": "Tone", "loop": true, "volume": 0.5 } ] },

@@ -67,9 +67,7 @@ void exec_sql(const fs::path& p, const char* sql) {
   sqlite3_close(db);
 }
 
-bool same_bits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 TEST_F(StoreTest, EmptyPathLivesInMemoryWithoutWarning) {
   hl::Store store("", collect());
@@ -332,10 +330,18 @@ class StoreCorruptTest : public StoreTest, public ::testing::WithParamInterface<
       return s;
     };
     switch (GetParam().kind) {
-      case Bad::garbage: write_file(save(), random_bytes(8192)); break;
-      case Bad::short_garbage: write_file(save(), "not a db"); break;
-      case Bad::one_byte: write_file(save(), "x"); break;  // SQLite alone would take it for empty
-      case Bad::fake_header: write_file(save(), std::string("SQLite format 3\0", 16) + random_bytes(4000)); break;
+      case Bad::garbage:
+        write_file(save(), random_bytes(8192));
+        break;
+      case Bad::short_garbage:
+        write_file(save(), "not a db");
+        break;
+      case Bad::one_byte:
+        write_file(save(), "x");
+        break;  // SQLite alone would take it for empty
+      case Bad::fake_header:
+        write_file(save(), std::string("SQLite format 3\0", 16) + random_bytes(4000));
+        break;
       case Bad::truncated_store: {
         {
           hl::Store store(save(), [](const std::string&) {});
@@ -364,8 +370,9 @@ class StoreCorruptTest : public StoreTest, public ::testing::WithParamInterface<
         break;
       }
       case Bad::other_program:
-        exec_sql(save(), "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
-                         "INSERT INTO users(name) VALUES('ann'),('bob');");
+        exec_sql(save(),
+                 "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
+                 "INSERT INTO users(name) VALUES('ann'),('bob');");
         break;
       case Bad::other_program_wal: {
         // Another program's WAL database left with its WAL, as after a crash.
@@ -424,8 +431,7 @@ TEST_P(StoreCorruptTest, IsMovedAsideAndStoreStartsEmpty) {
 INSTANTIATE_TEST_SUITE_P(BadFiles, StoreCorruptTest,
                          ::testing::Values(BadCase{"garbage", Bad::garbage},
                                            BadCase{"short_garbage", Bad::short_garbage},
-                                           BadCase{"fake_header", Bad::fake_header},
-                                           BadCase{"one_byte", Bad::one_byte},
+                                           BadCase{"fake_header", Bad::fake_header}, BadCase{"one_byte", Bad::one_byte},
                                            BadCase{"truncated_store", Bad::truncated_store},
                                            BadCase{"truncated_last_page", Bad::truncated_last_page},
                                            BadCase{"truncated_whole_page", Bad::truncated_whole_page},

@@ -46,10 +46,10 @@ HL_DECLARE(HookLog) {
 
 namespace {
 
+using test::TestEngine;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using test::TestEngine;
 
 VehicleController& truck_of(TestEngine& t) { return t.component<VehicleController>("Truck"); }
 
@@ -134,7 +134,8 @@ TEST(VehicleController, IgnoresDrivingInputWhileDisabledOrWithItsEngineOff) {
     std::function<void(VehicleController&)> go;
   };
   const std::vector<Case> cases = {
-      {"disabled", [](VehicleController& v) { v.set_enabled(false); }, [](VehicleController& v) { v.set_enabled(true); }},
+      {"disabled", [](VehicleController& v) { v.set_enabled(false); },
+       [](VehicleController& v) { v.set_enabled(true); }},
       {"engine off", [](VehicleController& v) { v.stop_engine(); }, [](VehicleController& v) { v.start_engine(); }},
   };
   for (const Case& c : cases) {
@@ -256,7 +257,8 @@ TEST(Dashboard, HeadlightsCycleOffLowHighOff) {
     dash.headlights();
     beams.emplace_back(v.low_beam, v.high_beam);
   }
-  EXPECT_THAT(beams, ElementsAre(std::pair(true, false), std::pair(true, true), std::pair(false, false), std::pair(true, false)));
+  EXPECT_THAT(beams, ElementsAre(std::pair(true, false), std::pair(true, true), std::pair(false, false),
+                                 std::pair(true, false)));
   EXPECT_THAT(hooks(t), ElementsAre("headlights 1", "headlights 2", "headlights 0", "headlights 1"));
 }
 
@@ -266,10 +268,14 @@ TEST(Dashboard, IndicatorButtonsToggleTheirSide) {
     Indicators after;
   };
   const std::vector<Press> presses = {
-      {&Dashboard::left_indicator, Indicators::Left},   {&Dashboard::left_indicator, Indicators::Off},
-      {&Dashboard::right_indicator, Indicators::Right}, {&Dashboard::left_indicator, Indicators::Left},
-      {&Dashboard::hazard, Indicators::All},            {&Dashboard::right_indicator, Indicators::Right},
-      {&Dashboard::hazard, Indicators::All},            {&Dashboard::hazard, Indicators::Off},
+      {&Dashboard::left_indicator, Indicators::Left},
+      {&Dashboard::left_indicator, Indicators::Off},
+      {&Dashboard::right_indicator, Indicators::Right},
+      {&Dashboard::left_indicator, Indicators::Left},
+      {&Dashboard::hazard, Indicators::All},
+      {&Dashboard::right_indicator, Indicators::Right},
+      {&Dashboard::hazard, Indicators::All},
+      {&Dashboard::hazard, Indicators::Off},
   };
   TestEngine t("Flat");
   VehicleController& v = truck_of(t);
@@ -290,12 +296,10 @@ TEST(Dashboard, GearLeverReadsTwiceItsValueRoundedHalvesToEven) {
     const char* hook;  // nullptr: the position did not change
   };
   const std::vector<Move> moves = {
-      {0.25f, Gear::First, nullptr},   // 0.5 rounds to 0
-      {0.5f, Gear::Neutral, "lever 1"},
-      {0.74f, Gear::Neutral, nullptr},
+      {0.25f, Gear::First, nullptr},  // 0.5 rounds to 0
+      {0.5f, Gear::Neutral, "lever 1"},  {0.74f, Gear::Neutral, nullptr},
       {0.75f, Gear::Reverse, "lever 2"},  // 1.5 rounds to 2
-      {1.0f, Gear::Reverse, nullptr},
-      {0.2f, Gear::First, "lever 0"},
+      {1.0f, Gear::Reverse, nullptr},    {0.2f, Gear::First, "lever 0"},
   };
   TestEngine t("Flat");
   VehicleController& v = truck_of(t);
@@ -358,14 +362,18 @@ TEST(ChaseCamera, CameraButtonSkipsPositionsTheSceneLacks) {
   // The test scene has a wheel camera and a fixed camera, but no hood or cinematic camera.
   const std::vector<Case> cases = {
       {"top view off", [](TestEngine&) {}, {"camera 2", "camera 3", "camera 0", "camera 2"}},
-      {"top view on", [](TestEngine& t) { t.component<ChaseCamera>("Rig").top_view = true; },
+      {"top view on",
+       [](TestEngine& t) { t.component<ChaseCamera>("Rig").top_view = true; },
        {"camera 2", "camera 3", "camera 5", "camera 0"}},
-      {"no wheel camera", [](TestEngine& t) { truck_of(t).wheel_camera = ObjectRef(); },
+      {"no wheel camera",
+       [](TestEngine& t) { truck_of(t).wheel_camera = ObjectRef(); },
        {"camera 3", "camera 0", "camera 3", "camera 0"}},
-      {"a hood and a cinematic camera", [](TestEngine& t) {
+      {"a hood and a cinematic camera",
+       [](TestEngine& t) {
          truck_of(t).hood_camera = ObjectRef(&t.object("WheelView"));
          t.component<ChaseCamera>("Rig").cinematic_camera = ObjectRef(&t.object("Post"));
-       }, {"camera 1", "camera 2", "camera 3", "camera 4"}},
+       },
+       {"camera 1", "camera 2", "camera 3", "camera 4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -529,7 +537,8 @@ TEST(Trailer, ComesAlongStraightBehindATruckPlacedByCode) {
   const glm::quat east = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
   const std::vector<Case> cases = {
       {"by game code", [&](SceneObject& truck) { truck.set_pose(spot, east); }},
-      {"by the console", [&](SceneObject& truck) {
+      {"by the console",
+       [&](SceneObject& truck) {
          truck.set_pose(spot, east);
          Probes::get().placed(truck);
        }},
@@ -591,10 +600,12 @@ TEST(ConsoleProbes, ReadTheVehicleBodyAndCamera) {
     const char* value;
   };
   const std::vector<Case> cases = {
-      {"Truck", "vehicle.topspeed", "90.0"},  {"Truck", "vehicle.torque", "1000.0"},  {"Truck", "vehicle.speed", "0.0"},
-      {"Truck", "vehicle.engine", "on"},      {"Truck", "vehicle.gear", "first"},     {"Truck", "vehicle.indicator", "off"},
-      {"Truck", "body.drag", "0.01"},         {"Truck", "body.angulardrag", "0.05"},  {"Rig", "chasecamera.distance", "8.0"},
-      {"Rig", "chasecamera.height", "3.0"},   {"Rig", "chasecamera.position", "0"},
+      {"Truck", "vehicle.topspeed", "90.0"},  {"Truck", "vehicle.torque", "1000.0"},
+      {"Truck", "vehicle.speed", "0.0"},      {"Truck", "vehicle.engine", "on"},
+      {"Truck", "vehicle.gear", "first"},     {"Truck", "vehicle.indicator", "off"},
+      {"Truck", "body.drag", "0.01"},         {"Truck", "body.angulardrag", "0.05"},
+      {"Rig", "chasecamera.distance", "8.0"}, {"Rig", "chasecamera.height", "3.0"},
+      {"Rig", "chasecamera.position", "0"},
   };
   TestEngine t("Flat");
   Probes& probes = Probes::get();

@@ -91,7 +91,8 @@ class Runner {
         if (!f) throw ScriptError{ref.class_name + " has no field '" + ref.field + "'"};
         if (!f->object_at) throw ScriptError{ref.class_name + "." + ref.field + " does not refer to objects"};
         if (ref.index && !f->is_array) throw ScriptError{ref.class_name + "." + ref.field + " is not an array"};
-        if (!ref.index && f->is_array) throw ScriptError{ref.class_name + "." + ref.field + " is an array: give an index"};
+        if (!ref.index && f->is_array)
+          throw ScriptError{ref.class_name + "." + ref.field + " is an array: give an index"};
         if (ref.index && (*ref.index < 0 || *ref.index >= f->size(&c)))
           throw ScriptError{ref.text + ": index out of range (the array has " + std::to_string(f->size(&c)) + ")"};
         o = f->object_at(&c, ref.index.value_or(-1)).get();
@@ -101,7 +102,9 @@ class Runner {
     }
     for (const RefStep& s : ref.path) {
       ObjectRef child = s.by_index ? o->child_ref(s.index) : o->find_child(s.name);
-      if (!child) throw ScriptError{ref.text + ": '" + o->name() + "' has no child " + (s.by_index ? std::to_string(s.index) : "'" + s.name + "'")};
+      if (!child)
+        throw ScriptError{ref.text + ": '" + o->name() + "' has no child " +
+                          (s.by_index ? std::to_string(s.index) : "'" + s.name + "'")};
       o = child.get();
     }
     return *o;
@@ -224,14 +227,17 @@ class Runner {
       default:
         break;
     }
-    static const std::map<PropName, std::string> names{
-        {PropName::VehicleTopSpeed, "vehicle.topspeed"}, {PropName::VehicleTorque, "vehicle.torque"},
-        {PropName::VehicleSpeed, "vehicle.speed"},       {PropName::VehicleEngine, "vehicle.engine"},
-        {PropName::VehicleGear, "vehicle.gear"},         {PropName::VehicleIndicator, "vehicle.indicator"},
-        {PropName::BodyDrag, "body.drag"},               {PropName::BodyAngularDrag, "body.angulardrag"},
-        {PropName::ChaseCameraDistance, "chasecamera.distance"},
-        {PropName::ChaseCameraHeight, "chasecamera.height"},
-        {PropName::ChaseCameraPosition, "chasecamera.position"}};
+    static const std::map<PropName, std::string> names{{PropName::VehicleTopSpeed, "vehicle.topspeed"},
+                                                       {PropName::VehicleTorque, "vehicle.torque"},
+                                                       {PropName::VehicleSpeed, "vehicle.speed"},
+                                                       {PropName::VehicleEngine, "vehicle.engine"},
+                                                       {PropName::VehicleGear, "vehicle.gear"},
+                                                       {PropName::VehicleIndicator, "vehicle.indicator"},
+                                                       {PropName::BodyDrag, "body.drag"},
+                                                       {PropName::BodyAngularDrag, "body.angulardrag"},
+                                                       {PropName::ChaseCameraDistance, "chasecamera.distance"},
+                                                       {PropName::ChaseCameraHeight, "chasecamera.height"},
+                                                       {PropName::ChaseCameraPosition, "chasecamera.position"}};
     const std::string& name = names.at(p.name);
     std::string prefix = name.substr(0, name.find('.'));
     auto& probes = Probes::get().props;
@@ -244,13 +250,20 @@ class Runner {
 
   std::string global(Global g) {
     switch (g) {
-      case Global::TimeScale: return detail::format_float(static_cast<float>(e_.clock.scale()));
-      case Global::MasterVolume: return detail::format_float(audio().master_volume);
-      case Global::Quality: return std::to_string(e_.device.quality_level);
-      case Global::TargetFps: return std::to_string(e_.device.target_frame_rate);
-      case Global::VSync: return std::to_string(e_.device.vsync_count);
-      case Global::Online: return e_.device.internet_reachable ? "on" : "off";
-      case Global::Logging: return e_.device.debug_log_enabled ? "on" : "off";
+      case Global::TimeScale:
+        return detail::format_float(static_cast<float>(e_.clock.scale()));
+      case Global::MasterVolume:
+        return detail::format_float(audio().master_volume);
+      case Global::Quality:
+        return std::to_string(e_.device.quality_level);
+      case Global::TargetFps:
+        return std::to_string(e_.device.target_frame_rate);
+      case Global::VSync:
+        return std::to_string(e_.device.vsync_count);
+      case Global::Online:
+        return e_.device.internet_reachable ? "on" : "off";
+      case Global::Logging:
+        return e_.device.debug_log_enabled ? "on" : "off";
       case Global::ControlType: {
         auto& g2 = Probes::get().globals;
         auto it = g2.find("controltype");
@@ -331,8 +344,10 @@ class Runner {
     if (c.argument) {
       const Value& a = *c.argument;
       if (a.number && !a.quoted) {
-        if (a.number->is_float) arg = static_cast<float>(a.number->value);
-        else arg = static_cast<int>(a.number->value);
+        if (a.number->is_float)
+          arg = static_cast<float>(a.number->value);
+        else
+          arg = static_cast<int>(a.number->value);
       } else {
         arg = a.text;
       }
@@ -366,7 +381,9 @@ class Runner {
   }
   void exec(const Online& o) { e_.device.internet_reachable = o.on; }
   void exec(const AdsRewarded& a) {
-    const char* what = a.outcome == RewardedOutcome::Complete ? "complete" : a.outcome == RewardedOutcome::Fail ? "fail" : "unconfigured";
+    const char* what = a.outcome == RewardedOutcome::Complete ? "complete"
+                       : a.outcome == RewardedOutcome::Fail   ? "fail"
+                                                              : "unconfigured";
     if (std::string err = probe_command("ads.rewarded", what); !err.empty()) throw ScriptError{err};
   }
   void exec(const AdsInterstitial& a) {
@@ -374,8 +391,10 @@ class Runner {
       throw ScriptError{err};
   }
   void exec(const KeySet& k) {
-    if (k.value.is_float) e_.store->set_float(k.name, static_cast<float>(k.value.value));
-    else e_.store->set_int(k.name, static_cast<int>(k.value.value));
+    if (k.value.is_float)
+      e_.store->set_float(k.name, static_cast<float>(k.value.value));
+    else
+      e_.store->set_int(k.name, static_cast<int>(k.value.value));
   }
   void exec(const KeyDelete& k) { e_.store->delete_key(k.name); }
   void exec(const SetField& s) {
@@ -434,17 +453,30 @@ class Runner {
         if (auto* c = o.get<SoundSource>()) on = c->enabled();
         kind = "sound";
         break;
-      case ComponentKind::Collider: kind = "collider"; break;
-      case ComponentKind::Vehicle: kind = "vehicle"; break;
-      case ComponentKind::MobileControls: kind = "mobilecontrols"; break;
-      case ComponentKind::Dashboard: kind = "dashboard"; break;
-      case ComponentKind::Path: kind = "path"; break;
-      case ComponentKind::Turntable: kind = "turntable"; break;
+      case ComponentKind::Collider:
+        kind = "collider";
+        break;
+      case ComponentKind::Vehicle:
+        kind = "vehicle";
+        break;
+      case ComponentKind::MobileControls:
+        kind = "mobilecontrols";
+        break;
+      case ComponentKind::Dashboard:
+        kind = "dashboard";
+        break;
+      case ComponentKind::Path:
+        kind = "path";
+        break;
+      case ComponentKind::Turntable:
+        kind = "turntable";
+        break;
     }
     if (!on && kind) {
       auto& readers = Probes::get().enabled;
       auto it = readers.find(kind);
-      if (it != readers.end()) on = it->second(o);
+      if (it != readers.end())
+        on = it->second(o);
       else if (x.kind != ComponentKind::Animation && x.kind != ComponentKind::Camera && x.kind != ComponentKind::Sound)
         throw ScriptError{std::string("'") + kind + "' components are not part of this build"};
     }
@@ -454,9 +486,12 @@ class Runner {
   void exec(const ExpectInteractable& x) {
     SceneObject& o = object(x.target);
     bool i;
-    if (auto* b = o.get<Button>()) i = b->interactable;
-    else if (auto* s = o.get<hl::Slider>()) i = s->interactable;
-    else throw ScriptError{x.target.text + " ('" + o.name() + "') has no button"};
+    if (auto* b = o.get<Button>())
+      i = b->interactable;
+    else if (auto* s = o.get<hl::Slider>())
+      i = s->interactable;
+    else
+      throw ScriptError{x.target.text + " ('" + o.name() + "') has no button"};
     expect(i == x.interactable, bool_text(i));
   }
   void exec(const ExpectText& x) {
@@ -479,7 +514,8 @@ class Runner {
   }
   void exec(const ExpectPosition& x) {
     glm::vec3 p = object(x.target).position();
-    bool ok = std::fabs(p.x - x.x) <= x.tolerance && std::fabs(p.y - x.y) <= x.tolerance && std::fabs(p.z - x.z) <= x.tolerance;
+    bool ok = std::fabs(p.x - x.x) <= x.tolerance && std::fabs(p.y - x.y) <= x.tolerance &&
+              std::fabs(p.z - x.z) <= x.tolerance;
     expect(ok, FieldTraits<glm::vec3>::to_text(p));
   }
   void exec(const ExpectKinematic& x) {

@@ -43,9 +43,7 @@ std::string shown(std::string_view text) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_identifier_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool is_identifier_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_identifier_char(char c) { return is_identifier_start(c) || is_digit(c); }
 
 // End of the identifier starting at `from`; `from` itself when there is none.
@@ -56,9 +54,7 @@ std::size_t identifier_end(std::string_view text, std::size_t from) {
   return end;
 }
 
-bool is_identifier(std::string_view text) {
-  return !text.empty() && identifier_end(text, 0) == text.size();
-}
+bool is_identifier(std::string_view text) { return !text.empty() && identifier_end(text, 0) == text.size(); }
 
 bool looks_numeric(std::string_view text) {
   std::size_t i = 0;
@@ -179,12 +175,9 @@ struct Args {
   const Token& operator[](std::size_t i) const { return words[i]; }
 
   void need(std::size_t least, std::size_t most) const {
-    if (size() < least || size() > most)
-      error("wrong number of arguments; usage: " + std::string(usage));
+    if (size() < least || size() > most) error("wrong number of arguments; usage: " + std::string(usage));
   }
-  [[noreturn]] void error(std::string_view what) const {
-    fail(std::string(command) + ": " + std::string(what));
-  }
+  [[noreturn]] void error(std::string_view what) const { fail(std::string(command) + ": " + std::string(what)); }
 
   Ref ref(std::size_t i) const {
     auto parsed = parse_ref(words[i].text);
@@ -445,14 +438,10 @@ struct GlobalInfo {
 };
 
 constexpr GlobalInfo kGlobals[] = {
-    {"timescale", Global::TimeScale, kNumber},
-    {"mastervolume", Global::MasterVolume, kNumber},
-    {"quality", Global::Quality, kAny},
-    {"controltype", Global::ControlType, one_of("touch|wheel|tilt")},
-    {"targetfps", Global::TargetFps, kInteger},
-    {"vsync", Global::VSync, kAny},
-    {"online", Global::Online, one_of("on|off")},
-    {"logging", Global::Logging, one_of("on|off")},
+    {"timescale", Global::TimeScale, kNumber},    {"mastervolume", Global::MasterVolume, kNumber},
+    {"quality", Global::Quality, kAny},           {"controltype", Global::ControlType, one_of("touch|wheel|tilt")},
+    {"targetfps", Global::TargetFps, kInteger},   {"vsync", Global::VSync, kAny},
+    {"online", Global::Online, one_of("on|off")}, {"logging", Global::Logging, one_of("on|off")},
 };
 
 template <class Infos>
@@ -468,8 +457,7 @@ Value shaped_value(const Args& a, std::size_t i, const ValueShape& shape) {
   if (shape.kind == ValueShape::Words) a.choice(i, shape.words);
   Value v = a.value(i);
   if (shape.kind == ValueShape::Numbers && v.components.size() != shape.count)
-    a.error(shown(a[i].text) + " is not " + std::to_string(shape.count) +
-            " comma-separated numbers");
+    a.error(shown(a[i].text) + " is not " + std::to_string(shape.count) + " comma-separated numbers");
   return v;
 }
 
@@ -534,8 +522,7 @@ Action parse_expect_enabled(const Args& a) {
     const auto parts = split(kEngineKinds, '|');
     const auto found = std::find(parts.begin(), parts.end(), kind);
     if (found == parts.end())
-      a.error("unknown component kind " + shown(kind) + "; a behaviour class or one of " +
-              join(parts, ", "));
+      a.error("unknown component kind " + shown(kind) + "; a behaviour class or one of " + join(parts, ", "));
     expect.kind = kEngineKindValues[found - parts.begin()];
   }
   expect.enabled = a.flag(2);
@@ -627,8 +614,7 @@ std::pair<std::string, std::vector<std::string>> read_event(const Args& a) {
     if (info.kind != a[0].text) continue;
     if (a.size() - 1 > info.args)
       a.error(std::string(info.kind) + " records " + std::to_string(info.args) +
-              (info.args == 1 ? " argument" : " arguments") + ", not " +
-              std::to_string(a.size() - 1));
+              (info.args == 1 ? " argument" : " arguments") + ", not " + std::to_string(a.size() - 1));
     std::vector<std::string> args;
     for (std::size_t i = 1; i < a.size(); ++i) args.push_back(a[i].text);
     return {a[0].text, std::move(args)};
@@ -712,8 +698,7 @@ Action read_command(std::span<const Token> tokens) {
       return syntax.parse(Args{command, syntax.usage, tokens.subspan(2)});
     }
   }
-  fail("unknown command " + shown(word + " " + tokens[1].text) + "; " + word + " takes one of " +
-       join(subs, ", "));
+  fail("unknown command " + shown(word + " " + tokens[1].text) + "; " + word + " takes one of " + join(subs, ", "));
 }
 
 }  // namespace
@@ -777,8 +762,7 @@ Parsed<std::vector<Token>> tokenize(std::string_view line) {
         return Result::failure("a blank must follow quoted text");
     } else {
       const std::size_t end = std::min(line.find_first_of(" \t\r#\"", at), line.size());
-      if (end < line.size() && line[end] == '"')
-        return Result::failure("a quote inside a word; quote the whole text");
+      if (end < line.size() && line[end] == '"') return Result::failure("a quote inside a word; quote the whole text");
       token.text = line.substr(at, end - at);
       at = end;
     }
@@ -811,8 +795,7 @@ Parsed<std::optional<Command>> parse_line(std::string_view line, int line_number
   if (words.empty()) return std::optional<Command>{};
   try {
     const std::size_t end = words.back().offset + words.back().length;
-    Command command{line_number, std::string(line.substr(words[0].offset, end - words[0].offset)),
-                    read_command(words)};
+    Command command{line_number, std::string(line.substr(words[0].offset, end - words[0].offset)), read_command(words)};
     return std::optional<Command>{std::move(command)};
   } catch (const LineError& error) {
     return Result::failure(error.message);
@@ -824,8 +807,7 @@ std::string to_string(const ParseError& error) {
   return error.file + ":" + std::to_string(error.line) + ": " + error.message;
 }
 
-Parsed<std::vector<Command>, ParseError> parse_script(std::string_view text,
-                                                      std::string_view file_name) {
+Parsed<std::vector<Command>, ParseError> parse_script(std::string_view text, std::string_view file_name) {
   using Result = Parsed<std::vector<Command>, ParseError>;
   // Editors on some systems start a text file with a byte order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -849,8 +831,7 @@ Parsed<std::vector<Command>, ParseError> load_script(const std::filesystem::path
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) return Result::failure({file, 0, "no such script file"});
-  if (std::filesystem::is_directory(status))
-    return Result::failure({file, 0, "is a directory, not a script file"});
+  if (std::filesystem::is_directory(status)) return Result::failure({file, 0, "is a directory, not a script file"});
   std::ifstream in(path, std::ios::binary);
   if (!in) return Result::failure({file, 0, "cannot open the script file"});
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -112,16 +112,7 @@ enum class ComponentKind {
   Turntable
 };
 
-enum class Global {
-  TimeScale,
-  MasterVolume,
-  Quality,
-  ControlType,
-  TargetFps,
-  VSync,
-  Online,
-  Logging
-};
+enum class Global { TimeScale, MasterVolume, Quality, ControlType, TargetFps, VSync, Online, Logging };
 
 enum class PropName {
   VehicleTopSpeed,
@@ -354,12 +345,11 @@ struct ExpectNoEvent {
 };
 
 using Action =
-    std::variant<Wait, Frames, Load, Click, Press, Release, Call, Slider, Drive, PlaceAt,
-                 PlaceAtPosition, Online, AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField,
-                 Mark, PrintKey, PrintField, PrintText, PrintActive, PrintProp, Screenshot, Quit,
-                 ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText, ExpectKey,
-                 ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic,
-                 ExpectPlaying, ExpectProp, ExpectEvent, ExpectNoEvent>;
+    std::variant<Wait, Frames, Load, Click, Press, Release, Call, Slider, Drive, PlaceAt, PlaceAtPosition, Online,
+                 AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField, Mark, PrintKey, PrintField, PrintText,
+                 PrintActive, PrintProp, Screenshot, Quit, ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText,
+                 ExpectKey, ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic, ExpectPlaying,
+                 ExpectProp, ExpectEvent, ExpectNoEvent>;
 
 struct Command {
   int line = 0;      // 1-based
@@ -380,8 +370,7 @@ struct ParseError {
 std::string to_string(const ParseError& error);
 
 // Stops at the first bad line.
-Parsed<std::vector<Command>, ParseError> parse_script(std::string_view text,
-                                                      std::string_view file_name);
+Parsed<std::vector<Command>, ParseError> parse_script(std::string_view text, std::string_view file_name);
 Parsed<std::vector<Command>, ParseError> load_script(const std::filesystem::path& path);
 
 }  // namespace hl::console

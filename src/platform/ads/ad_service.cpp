@@ -34,14 +34,21 @@ constexpr double kTimeEpsilon = 1e-9;
 
 std::string steer(const std::string& argument, bool rewarded) {
   if (rewarded) {
-    if (argument == "complete") ads::set_rewarded_outcome(ads::RewardedOutcome::Complete);
-    else if (argument == "fail") ads::set_rewarded_outcome(ads::RewardedOutcome::Fail);
-    else if (argument == "unconfigured") ads::set_rewarded_outcome(ads::RewardedOutcome::Unconfigured);
-    else return "ads rewarded: expected complete, fail or unconfigured, got '" + argument + "'";
+    if (argument == "complete")
+      ads::set_rewarded_outcome(ads::RewardedOutcome::Complete);
+    else if (argument == "fail")
+      ads::set_rewarded_outcome(ads::RewardedOutcome::Fail);
+    else if (argument == "unconfigured")
+      ads::set_rewarded_outcome(ads::RewardedOutcome::Unconfigured);
+    else
+      return "ads rewarded: expected complete, fail or unconfigured, got '" + argument + "'";
   } else {
-    if (argument == "ready") ads::set_interstitial_ready(true);
-    else if (argument == "notready") ads::set_interstitial_ready(false);
-    else return "ads interstitial: expected ready or notready, got '" + argument + "'";
+    if (argument == "ready")
+      ads::set_interstitial_ready(true);
+    else if (argument == "notready")
+      ads::set_interstitial_ready(false);
+    else
+      return "ads interstitial: expected ready or notready, got '" + argument + "'";
   }
   return {};
 }
@@ -98,8 +105,10 @@ void AdService::awake() {
       w->rect = {-slot.size.x / 2, -slot.size.y / 2, slot.size.x, slot.size.y};
     }
   }
-  if (engine().options.headless || ads::scripted_state().steered) use_scripted_provider();
-  else provider_ = std::make_unique<LocalProvider>(*this);
+  if (engine().options.headless || ads::scripted_state().steered)
+    use_scripted_provider();
+  else
+    provider_ = std::make_unique<LocalProvider>(*this);
 }
 
 void AdService::use_scripted_provider() {
@@ -132,8 +141,10 @@ void AdService::hide_all_banners() {
 void AdService::show_interstitial() {
   trace().record("ad.show_interstitial");
   if (ads_removed_) return;
-  if (provider_->interstitial_ready()) provider_->show_interstitial();
-  else provider_->request_interstitial();
+  if (provider_->interstitial_ready())
+    provider_->show_interstitial();
+  else
+    provider_->request_interstitial();
 }
 
 void AdService::show_rewarded(AdAction on_reward, AdAction on_failure) {

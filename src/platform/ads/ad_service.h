@@ -103,7 +103,8 @@ class AdService : public Behaviour {
   unsigned interstitial_show_ = 0;
   unsigned rewarded_show_ = 0;
   int overlays_ = 0;
-  bool held_from_pause_ = false;  // the scale was 0 when the first running countdown began  // rewarded requests counting down now
+  bool held_from_pause_ =
+      false;  // the scale was 0 when the first running countdown began  // rewarded requests counting down now
 };
 
 }  // namespace hl

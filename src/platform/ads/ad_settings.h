@@ -9,17 +9,17 @@ namespace hl {
 
 struct BannerSlot {
   std::string unit;
-  glm::vec2 size{640.0f, 100.0f};    // on the reference canvas
+  glm::vec2 size{640.0f, 100.0f};  // on the reference canvas
   glm::vec2 anchor{0.5f, 0.0f};
 };
 
 struct AdSettings {
-  int countdown_seconds = 0;         // the rewarded overlay's countdown, in real time
-  bool hold_time_scale = false;      // hold the game-time scale at 0 while it counts
-  std::string interstitial_unit;     // empty: none configured
+  int countdown_seconds = 0;      // the rewarded overlay's countdown, in real time
+  bool hold_time_scale = false;   // hold the game-time scale at 0 while it counts
+  std::string interstitial_unit;  // empty: none configured
   std::string rewarded_unit;
   std::string rewarded_interstitial_unit;
-  std::vector<BannerSlot> banners;   // banner slot n is element n
+  std::vector<BannerSlot> banners;          // banner slot n is element n
   double local_interstitial_seconds = 5.0;  // the desktop provider's panels
   double local_rewarded_seconds = 5.0;
 };

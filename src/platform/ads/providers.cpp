@@ -20,8 +20,8 @@ bool LocalProvider::rewarded_interstitial_ready() const {
 
 void LocalProvider::show_rewarded(bool, std::function<void()> earned) {
   service_.rewarded_panel->set_active(true);
-  service_.start_sequence(
-      service_.watch_rewarded(++service_.rewarded_show_, service_.settings().local_rewarded_seconds, std::move(earned)));
+  service_.start_sequence(service_.watch_rewarded(++service_.rewarded_show_, service_.settings().local_rewarded_seconds,
+                                                  std::move(earned)));
 }
 
 namespace ads {
@@ -38,7 +38,9 @@ void ScriptedProvider::request_interstitial() { ++ads::scripted_state().intersti
 bool ScriptedProvider::rewarded_configured() const {
   return ads::scripted_state().rewarded != ads::RewardedOutcome::Unconfigured;
 }
-bool ScriptedProvider::rewarded_ready() const { return ads::scripted_state().rewarded == ads::RewardedOutcome::Complete; }
+bool ScriptedProvider::rewarded_ready() const {
+  return ads::scripted_state().rewarded == ads::RewardedOutcome::Complete;
+}
 
 // A scripted advert is watched to the end the moment it is shown.
 void ScriptedProvider::show_rewarded(bool, std::function<void()> earned) { earned(); }

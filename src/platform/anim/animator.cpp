@@ -27,16 +27,21 @@ HL_DECLARE(Animator) {
 void FieldTraits<AnimState>::load(AnimState& v, const Json& j, LoadContext& c) {
   if (!j.is_object()) c.fail("an animation state must be a JSON object");
   for (auto& [key, value] : j.items()) {
-    if (key == "name") v.name = detail::json_text(value, c);
-    else if (key == "length") v.length = detail::json_float(value, c);
-    else if (key == "next") v.next = detail::json_text(value, c);
-    else if (key == "loop") v.loop = detail::json_bool(value, c);
-    else if (key == "on_end") FieldTraits<Event>::load(v.on_end, value, c);
+    if (key == "name")
+      v.name = detail::json_text(value, c);
+    else if (key == "length")
+      v.length = detail::json_float(value, c);
+    else if (key == "next")
+      v.next = detail::json_text(value, c);
+    else if (key == "loop")
+      v.loop = detail::json_bool(value, c);
+    else if (key == "on_end")
+      FieldTraits<Event>::load(v.on_end, value, c);
     else if (key == "from" || key == "to") {
       FieldTraits<glm::vec3>::load(key == "from" ? v.from : v.to, value, c);
       v.moves = true;
-    }
-    else c.fail("unknown key '" + key + "' in an animation state");
+    } else
+      c.fail("unknown key '" + key + "' in an animation state");
   }
   if (v.name.empty()) c.fail("an animation state needs a name");
   if (!(v.length >= 0.0f)) c.fail("animation state '" + v.name + "' has a negative length");
@@ -45,10 +50,14 @@ void FieldTraits<AnimState>::load(AnimState& v, const Json& j, LoadContext& c) {
 void FieldTraits<AnimTransition>::load(AnimTransition& v, const Json& j, LoadContext& c) {
   if (!j.is_object()) c.fail("an animation transition must be a JSON object");
   for (auto& [key, value] : j.items()) {
-    if (key == "param") v.param = detail::json_text(value, c);
-    else if (key == "value") v.value = detail::json_int(value, c);
-    else if (key == "state") v.state = detail::json_text(value, c);
-    else c.fail("unknown key '" + key + "' in an animation transition");
+    if (key == "param")
+      v.param = detail::json_text(value, c);
+    else if (key == "value")
+      v.value = detail::json_int(value, c);
+    else if (key == "state")
+      v.state = detail::json_text(value, c);
+    else
+      c.fail("unknown key '" + key + "' in an animation transition");
   }
 }
 
@@ -69,7 +78,8 @@ std::string Animator::content_error() const {
 
 void Animator::play(const std::string& state) {
   if (!find(state)) {
-    std::fprintf(stderr, "warning: animation on '%s' has no state '%s'\n", scene_object().name().c_str(), state.c_str());
+    std::fprintf(stderr, "warning: animation on '%s' has no state '%s'\n", scene_object().name().c_str(),
+                 state.c_str());
     return;
   }
   current_ = state;

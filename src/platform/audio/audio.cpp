@@ -70,8 +70,10 @@ void SoundSource::set_playing(bool on) {
   if (playing_ == on) return;
   playing_ = on;
   auto& list = audio().playing_;
-  if (on) list.push_back(this);
-  else std::erase(list, this);
+  if (on)
+    list.push_back(this);
+  else
+    std::erase(list, this);
 }
 
 void SoundSource::play() {

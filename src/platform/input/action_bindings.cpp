@@ -9,15 +9,21 @@
 
 namespace hl {
 
-HL_DECLARE(ActionBindings) { return hl::declare<ActionBindings>("ActionBindings").field("bindings", &ActionBindings::bindings); }
+HL_DECLARE(ActionBindings) {
+  return hl::declare<ActionBindings>("ActionBindings").field("bindings", &ActionBindings::bindings);
+}
 
 void FieldTraits<ActionBinding>::load(ActionBinding& v, const Json& j, LoadContext& c) {
   if (!j.is_object()) c.fail("an action binding must be a JSON object");
   for (auto& [key, value] : j.items()) {
-    if (key == "action") v.action = detail::json_text(value, c);
-    else if (key == "when_active") v.when_active = c.object(value);
-    else if (key == "on_press") FieldTraits<Event>::load(v.on_press, value, c);
-    else c.fail("unknown key '" + key + "' in an action binding");
+    if (key == "action")
+      v.action = detail::json_text(value, c);
+    else if (key == "when_active")
+      v.when_active = c.object(value);
+    else if (key == "on_press")
+      FieldTraits<Event>::load(v.on_press, value, c);
+    else
+      c.fail("unknown key '" + key + "' in an action binding");
   }
   if (v.action.empty()) c.fail("an action binding needs an \"action\"");
 }
@@ -28,7 +34,8 @@ void ActionBindings::update() {
   for (const ActionBinding& b : bindings) {
     bool now = in.key(b.action);
     bool before = std::find(held_.begin(), held_.end(), b.action) != held_.end();
-    if (now && !before && std::find(pressed.begin(), pressed.end(), b.action) == pressed.end()) pressed.push_back(b.action);
+    if (now && !before && std::find(pressed.begin(), pressed.end(), b.action) == pressed.end())
+      pressed.push_back(b.action);
   }
   held_.clear();
   for (const ActionBinding& b : bindings)

@@ -19,12 +19,16 @@ float largest(glm::vec3 v) { return std::max({v.x, v.y, v.z}); }
 }  // namespace
 
 HL_DECLARE(Collider) {
-  return hl::declare<Collider>("Collider").field("center", &Collider::center).field("is_trigger", &Collider::is_trigger);
+  return hl::declare<Collider>("Collider")
+      .field("center", &Collider::center)
+      .field("is_trigger", &Collider::is_trigger);
 }
 
 HL_DECLARE(BoxCollider) { return hl::declare<BoxCollider>("BoxCollider").field("size", &BoxCollider::size); }
 
-HL_DECLARE(SphereCollider) { return hl::declare<SphereCollider>("SphereCollider").field("radius", &SphereCollider::radius); }
+HL_DECLARE(SphereCollider) {
+  return hl::declare<SphereCollider>("SphereCollider").field("radius", &SphereCollider::radius);
+}
 
 HL_DECLARE(CapsuleCollider) {
   return hl::declare<CapsuleCollider>("CapsuleCollider")
@@ -65,7 +69,9 @@ std::string BoxCollider::content_error() const {
   return {};
 }
 
-ShapeParams SphereCollider::shape(glm::vec3 scale) const { return {ShapeKind::Sphere, glm::vec3(radius * largest(scale), 0, 0), 1}; }
+ShapeParams SphereCollider::shape(glm::vec3 scale) const {
+  return {ShapeKind::Sphere, glm::vec3(radius * largest(scale), 0, 0), 1};
+}
 
 std::string SphereCollider::content_error() const { return radius < 0 ? negative("radius", radius) : std::string(); }
 
@@ -78,7 +84,8 @@ ShapeParams CapsuleCollider::shape(glm::vec3 scale) const {
 std::string CapsuleCollider::content_error() const {
   if (radius < 0) return negative("radius", radius);
   if (height < 0) return negative("height", height);
-  if (direction < 0 || direction > 2) return "direction must be 0 (x), 1 (y) or 2 (z), got " + std::to_string(direction);
+  if (direction < 0 || direction > 2)
+    return "direction must be 0 (x), 1 (y) or 2 (z), got " + std::to_string(direction);
   return {};
 }
 

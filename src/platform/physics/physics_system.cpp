@@ -55,7 +55,9 @@ unsigned relative_version(const SceneObject& o, const RigidBody* owner) {
   return o.pose_version() - (owner ? owner->scene_object().pose_version() : 0u);
 }
 
-btTransform collider_pose(const SceneObject& o, glm::vec3 center) { return to_bt(o.transform_point(center), o.rotation()); }
+btTransform collider_pose(const SceneObject& o, glm::vec3 center) {
+  return to_bt(o.transform_point(center), o.rotation());
+}
 
 btTransform body_frame(const SceneObject& o, glm::vec3 center_of_mass) {
   glm::quat r = o.rotation();
@@ -71,7 +73,8 @@ std::unique_ptr<btCollisionShape> make_shape(const ShapeParams& s) {
       box->setMargin(std::min({0.04f, half.x, half.y, half.z}));
       return box;
     }
-    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.dims.x, kSmallest));
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.dims.x, kSmallest));
     case ShapeKind::Capsule: {
       float r = std::max(s.dims.x, kSmallest);
       float h = std::max(s.dims.y - 2.0f * r, 0.0f);
@@ -79,14 +82,16 @@ std::unique_ptr<btCollisionShape> make_shape(const ShapeParams& s) {
       if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
       return std::make_unique<btCapsuleShape>(r, h);
     }
-    case ShapeKind::Plane: return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
+    case ShapeKind::Plane:
+      return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
   }
   return nullptr;
 }
 
 template <class T>
 T* find_by_serial(const std::vector<std::unique_ptr<T>>& records, std::uint64_t serial) {
-  auto it = std::lower_bound(records.begin(), records.end(), serial, [](const auto& r, std::uint64_t s) { return r->serial < s; });
+  auto it = std::lower_bound(records.begin(), records.end(), serial,
+                             [](const auto& r, std::uint64_t s) { return r->serial < s; });
   return it != records.end() && (*it)->serial == serial ? it->get() : nullptr;
 }
 
@@ -149,7 +154,8 @@ struct PhysicsSystem::Impl {
       // The compound must let go of the shape before it is freed; the body is rebuilt
       // without it before the next step.
       remove_body_from_world(*b);
-      while (b->compound->getNumChildShapes() > 0) b->compound->removeChildShapeByIndex(b->compound->getNumChildShapes() - 1);
+      while (b->compound->getNumChildShapes() > 0)
+        b->compound->removeChildShapeByIndex(b->compound->getNumChildShapes() - 1);
       std::erase(b->children, &r);
       b->shape_dirty = true;
       r.in_body = nullptr;
@@ -247,7 +253,8 @@ struct PhysicsSystem::Impl {
         continue;
       }
       ShapeParams params = c.shape(world_scale(*o));
-      bool same = r.simulated && r.built_owner == owner && r.params == params && r.center == c.center && r.trigger == c.is_trigger;
+      bool same = r.simulated && r.built_owner == owner && r.params == params && r.center == c.center &&
+                  r.trigger == c.is_trigger;
       if (same) {
         if (rel != r.relative_version) moved(r, *o);
       } else {
@@ -267,7 +274,8 @@ struct PhysicsSystem::Impl {
 
     btTransform frame = body_frame(o, body.center_of_mass);
     if (b.shape_dirty) {
-      while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+      while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
       btTransform to_body = frame.inverse();
       for (ColliderRecord* child : b.children) {
         const SceneObject& co = child->collider->scene_object();
@@ -275,9 +283,11 @@ struct PhysicsSystem::Impl {
       }
       b.shape_dirty = false;
     }
-    btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : b.compound.get();
+    btCollisionShape* shape =
+        b.children.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : b.compound.get();
     b.rb->setCollisionShape(shape);
-    int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        b.rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (body.kinematic) {
       b.rb->setMassProps(0, btVector3(0, 0, 0));
       flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -375,10 +385,12 @@ struct PhysicsSystem::Impl {
       if (!h->constraint_) {
         btTransform frame_a(btQuaternion::getIdentity(), to_bt(h->anchor_a() - a->center_of_mass));
         btTransform frame_b(btQuaternion::getIdentity(), to_bt(h->anchor_b() - b->center_of_mass));
-        auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->record_->rb, *b->record_->rb, frame_a, frame_b, RO_YXZ);
+        auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->record_->rb, *b->record_->rb, frame_a, frame_b,
+                                                                  RO_YXZ);
         c->setLinearLowerLimit(btVector3(0, 0, 0));
         c->setLinearUpperLimit(btVector3(0, 0, 0));
-        btVector3 limit(glm::radians(kHitchPitchLimit), glm::radians(h->yaw_limit_degrees()), glm::radians(kHitchRollLimit));
+        btVector3 limit(glm::radians(kHitchPitchLimit), glm::radians(h->yaw_limit_degrees()),
+                        glm::radians(kHitchRollLimit));
         c->setAngularLowerLimit(-limit);
         c->setAngularUpperLimit(limit);
         for (int axis = 0; axis < 6; ++axis) c->setParam(BT_CONSTRAINT_STOP_ERP, kHitchStiffness, axis);
@@ -466,7 +478,8 @@ struct PhysicsSystem::Impl {
     // so that a body resting on a trigger's edge does not flicker in and out.
     std::vector<PairKey> kept;
     for (const PairKey& k : near)
-      if (std::binary_search(pairs.begin(), pairs.end(), k, [](const auto& a, const auto& b) { return key_of(a) < key_of(b); }))
+      if (std::binary_search(pairs.begin(), pairs.end(), k,
+                             [](const auto& a, const auto& b) { return key_of(a) < key_of(b); }))
         kept.push_back(k);
     std::vector<PairKey> result;
     std::set_union(touching.begin(), touching.end(), kept.begin(), kept.end(), std::back_inserter(result));
@@ -499,7 +512,8 @@ struct PhysicsSystem::Impl {
     pairs = std::move(next);
     for (const PairKey& k : ended) deliver(k, false);
     for (const PairKey& k : began) {
-      auto it = std::lower_bound(pairs.begin(), pairs.end(), k, [](const Pair& p, const PairKey& key) { return p.key < key; });
+      auto it = std::lower_bound(pairs.begin(), pairs.end(), k,
+                                 [](const Pair& p, const PairKey& key) { return p.key < key; });
       if (it == pairs.end() || it->key != k || it->reported) continue;  // it ended in an earlier hook
       it->reported = true;
       deliver(k, true);
@@ -509,7 +523,8 @@ struct PhysicsSystem::Impl {
   // The objects told of a collider's pairs: its own, then its body's if that is another.
   std::vector<ObjectId> side(const Collider& c) const {
     std::vector<ObjectId> ids{c.object().id()};
-    if (RigidBody* b = c.record_->built_owner; b && b->object().id() != c.object().id()) ids.push_back(b->object().id());
+    if (RigidBody* b = c.record_->built_owner; b && b->object().id() != c.object().id())
+      ids.push_back(b->object().id());
     return ids;
   }
 
@@ -530,8 +545,10 @@ struct PhysicsSystem::Impl {
       ColliderRecord* other = find_by_serial(colliders, other_serial);
       if (!other) return;
       Collider& oc = *other->collider;
-      if (enter) hl::world().guarded(*b, "on_trigger_enter", [&] { b->on_trigger_enter(oc); });
-      else hl::world().guarded(*b, "on_trigger_exit", [&] { b->on_trigger_exit(oc); });
+      if (enter)
+        hl::world().guarded(*b, "on_trigger_enter", [&] { b->on_trigger_enter(oc); });
+      else
+        hl::world().guarded(*b, "on_trigger_exit", [&] { b->on_trigger_exit(oc); });
     }
   }
 
@@ -644,7 +661,8 @@ void PhysicsSystem::remove(RigidBody& b) {
   Impl& s = *impl_;
   BodyRecord* r = b.record_;
   for (Hitch* h : s.hitches)
-    if (h->constraint_ && (&h->constraint_->getRigidBodyA() == r->rb.get() || &h->constraint_->getRigidBodyB() == r->rb.get()))
+    if (h->constraint_ &&
+        (&h->constraint_->getRigidBodyA() == r->rb.get() || &h->constraint_->getRigidBodyB() == r->rb.get()))
       s.unjoin(*h, true);
   for (auto& c : s.colliders)
     if (c->simulated && c->built_owner == &b) s.take_out(*c);

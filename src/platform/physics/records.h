@@ -27,18 +27,24 @@ enum CollisionGroup : int {
 
 constexpr int collision_mask(int group) {
   switch (group) {
-    case kStaticSolid: return kBodySolid | kBodyTrigger | kWheelRay;
-    case kBodySolid: return kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger | kWheelRay;
-    case kStaticTrigger: return kBodySolid;
-    case kBodyTrigger: return kStaticSolid | kBodySolid;
-    case kWheelRay: return kStaticSolid | kBodySolid;
-    default: return 0;
+    case kStaticSolid:
+      return kBodySolid | kBodyTrigger | kWheelRay;
+    case kBodySolid:
+      return kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger | kWheelRay;
+    case kStaticTrigger:
+      return kBodySolid;
+    case kBodyTrigger:
+      return kStaticSolid | kBodySolid;
+    case kWheelRay:
+      return kStaticSolid | kBodySolid;
+    default:
+      return 0;
   }
 }
 
 struct ColliderRecord {
   Collider* collider = nullptr;
-  std::uint64_t serial = 0;  // creation order
+  std::uint64_t serial = 0;    // creation order
   RigidBody* owner = nullptr;  // nearest rigid body at or above the collider's object
   bool owner_known = false;
   unsigned relative_version = 0;  // pose version of the object minus that of its owner's

@@ -55,12 +55,18 @@ MaterialRef make_material(const std::string& name, const Json& j, LoadContext& c
   auto m = std::make_shared<Material>();
   m->name = name;
   for (auto& [key, value] : j.items()) {
-    if (key == "color") FieldTraits<glm::vec4>::load(m->color, value, c);
-    else if (key == "emission") FieldTraits<glm::vec4>::load(m->emission, value, c);
-    else if (key == "texture") m->texture = detail::json_text(value, c);
-    else if (key == "offset") FieldTraits<glm::vec2>::load(m->offset, value, c);
-    else if (key == "tiling") FieldTraits<glm::vec2>::load(m->tiling, value, c);
-    else c.fail("material '" + name + "': unknown key '" + key + "'");
+    if (key == "color")
+      FieldTraits<glm::vec4>::load(m->color, value, c);
+    else if (key == "emission")
+      FieldTraits<glm::vec4>::load(m->emission, value, c);
+    else if (key == "texture")
+      m->texture = detail::json_text(value, c);
+    else if (key == "offset")
+      FieldTraits<glm::vec2>::load(m->offset, value, c);
+    else if (key == "tiling")
+      FieldTraits<glm::vec2>::load(m->tiling, value, c);
+    else
+      c.fail("material '" + name + "': unknown key '" + key + "'");
   }
   return m;
 }

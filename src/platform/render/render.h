@@ -76,7 +76,7 @@ class ParticleSystem : public Component {
   HL_CLASS(ParticleSystem, Component)
  public:
   bool play_on_awake = false;
-  float rate = 20.0f;       // particles a second
+  float rate = 20.0f;  // particles a second
   float lifetime = 1.5f;
   float speed = 1.0f;
   float start_size = 0.4f;

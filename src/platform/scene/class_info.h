@@ -124,7 +124,7 @@ struct FieldTraits<int> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
   static constexpr const char* name = "integer";
   static void load(E& v, const Json& j, LoadContext& c) { v = static_cast<E>(detail::json_int(j, c)); }
@@ -176,9 +176,12 @@ struct FieldTraits<bool> {
   static void load(bool& v, const Json& j, LoadContext& c) { v = detail::json_bool(j, c); }
   static std::string to_text(bool v) { return v ? "true" : "false"; }
   static bool from_text(bool& v, const std::string& s) {
-    if (s == "true" || s == "1") v = true;
-    else if (s == "false" || s == "0") v = false;
-    else return false;
+    if (s == "true" || s == "1")
+      v = true;
+    else if (s == "false" || s == "0")
+      v = false;
+    else
+      return false;
     return true;
   }
 };
@@ -324,18 +327,26 @@ void start_task(Component& owner, Task&& task);
 template <class A>
 constexpr ArgKind arg_kind() {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else return ArgKind::Text;
+  if constexpr (std::is_same_v<D, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
+  else
+    return ArgKind::Text;
 }
 template <class A>
 std::remove_cvref_t<A> arg_from(const Value& v) {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, int>) return as_int(v).value_or(0);
-  else if constexpr (std::is_same_v<D, float>) return as_float(v).value_or(0.0f);
-  else if constexpr (std::is_same_v<D, bool>) return as_int(v).value_or(0) != 0;
-  else return to_text(v);
+  if constexpr (std::is_same_v<D, int>)
+    return as_int(v).value_or(0);
+  else if constexpr (std::is_same_v<D, float>)
+    return as_float(v).value_or(0.0f);
+  else if constexpr (std::is_same_v<D, bool>)
+    return as_int(v).value_or(0) != 0;
+  else
+    return to_text(v);
 }
 }  // namespace detail
 
@@ -353,19 +364,23 @@ class ClassDecl {
 
   template <class T>
   ClassDecl& field(std::string name, T C::*member) {
-    info_.fields.push_back(make_field<T>(std::move(name), [member](Component* c) { return &(static_cast<C*>(c)->*member); }, false));
+    info_.fields.push_back(make_field<T>(
+        std::move(name), [member](Component* c) { return &(static_cast<C*>(c)->*member); }, false));
     return *this;
   }
   template <class T>
   ClassDecl& static_field(std::string name, T* address) {
-    info_.fields.push_back(make_field<T>(std::move(name), [address](Component*) { return address; }, true));
+    info_.fields.push_back(make_field<T>(
+        std::move(name), [address](Component*) { return address; }, true));
     return *this;
   }
   template <class R>
   ClassDecl& op(std::string name, R (C::*fn)()) {
     info_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) {
-                           if constexpr (std::is_same_v<R, Task>) detail::start_task(c, (static_cast<C&>(c).*fn)());
-                           else (static_cast<C&>(c).*fn)();
+                           if constexpr (std::is_same_v<R, Task>)
+                             detail::start_task(c, (static_cast<C&>(c).*fn)());
+                           else
+                             (static_cast<C&>(c).*fn)();
                          }});
     return *this;
   }
@@ -373,8 +388,10 @@ class ClassDecl {
   ClassDecl& op(std::string name, R (C::*fn)(A)) {
     info_.ops.push_back({std::move(name), detail::arg_kind<A>(), [fn](Component& c, const Value& v) {
                            auto a = detail::arg_from<A>(v);
-                           if constexpr (std::is_same_v<R, Task>) detail::start_task(c, (static_cast<C&>(c).*fn)(a));
-                           else (static_cast<C&>(c).*fn)(a);
+                           if constexpr (std::is_same_v<R, Task>)
+                             detail::start_task(c, (static_cast<C&>(c).*fn)(a));
+                           else
+                             (static_cast<C&>(c).*fn)(a);
                          }});
     return *this;
   }
@@ -392,23 +409,23 @@ ClassDecl<C> declare(std::string name) {
 }  // namespace hl
 
 // In the class body: the class's name and its base class.
-#define HL_CLASS(Type, Base)                                                  \
- public:                                                                      \
-  using Super = Base;                                                         \
-  static const ::hl::ClassInfo& static_info();                               \
-  const ::hl::ClassInfo& info() const override { return static_info(); }     \
-                                                                              \
- private:                                                                     \
-  static ::hl::ClassInfo declare_class();                                    \
-                                                                              \
+#define HL_CLASS(Type, Base)                                             \
+ public:                                                                 \
+  using Super = Base;                                                    \
+  static const ::hl::ClassInfo& static_info();                           \
+  const ::hl::ClassInfo& info() const override { return static_info(); } \
+                                                                         \
+ private:                                                                \
+  static ::hl::ClassInfo declare_class();                                \
+                                                                         \
  public:
 
 // In the class's source file, followed by a body that returns the declaration. The body
 // is a static member of the class, so the table may name private members too.
-#define HL_DECLARE(Type)                                                                  \
-  const ::hl::ClassInfo& Type::static_info() {                                          \
-    static const ::hl::ClassInfo info = Type::declare_class();                         \
-    return info;                                                                        \
-  }                                                                                     \
+#define HL_DECLARE(Type)                                                                 \
+  const ::hl::ClassInfo& Type::static_info() {                                           \
+    static const ::hl::ClassInfo info = Type::declare_class();                           \
+    return info;                                                                         \
+  }                                                                                      \
   [[maybe_unused]] static const ::hl::Registrar hl_registrar_##Type{&Type::static_info}; \
   ::hl::ClassInfo Type::declare_class()

@@ -36,18 +36,24 @@ void FieldTraits<Event>::load(Event& v, const Json& j, LoadContext& ctx) {
     out.cls = ClassRegistry::get().find(call.substr(0, dot));
     if (!out.cls) ctx.fail("binding '" + call + "': unknown class '" + call.substr(0, dot) + "'");
     out.op = out.cls->find_op(call.substr(dot + 1));
-    if (!out.op) ctx.fail("binding '" + call + "': " + out.cls->name + " has no operation '" + call.substr(dot + 1) + "'");
+    if (!out.op)
+      ctx.fail("binding '" + call + "': " + out.cls->name + " has no operation '" + call.substr(dot + 1) + "'");
     out.target = b.contains("target") ? ctx.object(b["target"]) : ObjectRef(ctx.current_object());
     if (!out.target) ctx.fail("binding '" + call + "' has no target object");
     if (!out.target->find_component(*out.cls))
       ctx.fail("binding '" + call + "': target '" + out.target->name() + "' has no " + out.cls->name);
     if (b.contains("arg")) {
       const Json& a = b["arg"];
-      if (a.is_number_integer()) out.arg = detail::json_int(a, ctx);
-      else if (a.is_number()) out.arg = detail::json_float(a, ctx);
-      else if (a.is_string()) out.arg = a.get<std::string>();
-      else if (a.is_boolean()) out.arg = a.get<bool>() ? 1 : 0;
-      else ctx.fail("a binding's arg must be a number, a flag or a text");
+      if (a.is_number_integer())
+        out.arg = detail::json_int(a, ctx);
+      else if (a.is_number())
+        out.arg = detail::json_float(a, ctx);
+      else if (a.is_string())
+        out.arg = a.get<std::string>();
+      else if (a.is_boolean())
+        out.arg = a.get<bool>() ? 1 : 0;
+      else
+        ctx.fail("a binding's arg must be a number, a flag or a text");
     }
     v.bindings.push_back(std::move(out));
   }

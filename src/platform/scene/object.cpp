@@ -11,8 +11,9 @@ ObjectRef::ObjectRef(const SceneObject* object) : id_(object ? object->id() : Ob
 
 SceneObject& ObjectRef::checked() const {
   SceneObject* o = get();
-  if (!o) throw MissingReference(id_.generation == 0 ? "reference to an object that was never set"
-                                                     : "reference to a destroyed object");
+  if (!o)
+    throw MissingReference(id_.generation == 0 ? "reference to an object that was never set"
+                                               : "reference to a destroyed object");
   return *o;
 }
 
@@ -83,14 +84,18 @@ glm::vec3 SceneObject::inverse_transform_point(glm::vec3 p) const {
 }
 
 void SceneObject::set_position(glm::vec3 p) {
-  if (SceneObject* parent = resolve(parent_)) local_position_ = parent->inverse_transform_point(p);
-  else local_position_ = p;
+  if (SceneObject* parent = resolve(parent_))
+    local_position_ = parent->inverse_transform_point(p);
+  else
+    local_position_ = p;
   ++pose_version_;
 }
 
 void SceneObject::set_rotation(glm::quat r) {
-  if (SceneObject* parent = resolve(parent_)) local_rotation_ = glm::inverse(parent->rotation()) * r;
-  else local_rotation_ = r;
+  if (SceneObject* parent = resolve(parent_))
+    local_rotation_ = glm::inverse(parent->rotation()) * r;
+  else
+    local_rotation_ = r;
   local_rotation_ = glm::normalize(local_rotation_);
   ++pose_version_;
 }

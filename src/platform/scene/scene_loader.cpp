@@ -19,8 +19,9 @@ struct Scope {
 namespace {
 
 const std::set<std::string>& object_keys() {
-  static const std::set<std::string> keys{"name", "id", "tag", "active", "position", "rotation", "scale",
-                                          "survives", "components", "children", "prefab", "set", "comment"};
+  static const std::set<std::string> keys{"name",     "id",    "tag",      "active",     "position",
+                                          "rotation", "scale", "survives", "components", "children",
+                                          "prefab",   "set",   "comment"};
   return keys;
 }
 
@@ -80,7 +81,9 @@ std::size_t json_array_size(const Json& j, LoadContext& ctx) {
 
 const Json& json_at(const Json& j, std::size_t i) { return j[i]; }
 
-void json_vector_size_error(int n, LoadContext& ctx) { ctx.fail("expected an array of " + std::to_string(n) + " numbers"); }
+void json_vector_size_error(int n, LoadContext& ctx) {
+  ctx.fail("expected an array of " + std::to_string(n) + " numbers");
+}
 
 ObjectRef json_object(const Json& j, LoadContext& ctx) { return ctx.object(j); }
 
@@ -100,8 +103,10 @@ void FieldTraits<PrefabAsset>::load(PrefabAsset& v, const Json& j, LoadContext& 
 void LoadContext::fail(const std::string& what) const {
   std::string msg = file_;
   if (!object_path_.empty()) msg += ": object '" + object_path_ + "'";
-  if (!component_.empty()) msg += ": " + component_ + (field_.empty() ? "" : "." + field_);
-  else if (!field_.empty()) msg += ": " + field_;
+  if (!component_.empty())
+    msg += ": " + component_ + (field_.empty() ? "" : "." + field_);
+  else if (!field_.empty())
+    msg += ": " + field_;
   throw ContentError(msg + ": " + what);
 }
 
@@ -248,7 +253,8 @@ ObjectRef SceneBuilder::instantiate(const PrefabAsset& prefab, glm::vec3 positio
 
 ObjectRef SceneBuilder::clone(const SceneObject& original, glm::vec3 position, glm::quat rotation, ObjectRef parent) {
   const auto& src = original.source();
-  if (!src || !src->node) throw ContentError("object '" + original.name() + "' was not built from a file and cannot be copied");
+  if (!src || !src->node)
+    throw ContentError("object '" + original.name() + "' was not built from a file and cannot be copied");
   return batch([&] {
     auto scope = std::make_shared<Scope>();
     scope->file = src->file;
@@ -288,7 +294,8 @@ ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<con
       if (open == pfile) ctx.fail("template '" + pfile + "' places itself (a cycle of templates)");
     auto pdoc = ctx.document(pfile);
     auto root_node = pdoc->find("object");
-    if (root_node == pdoc->end() || !root_node->is_object()) ctx.fail("template '" + pfile + "' needs an object 'object'");
+    if (root_node == pdoc->end() || !root_node->is_object())
+      ctx.fail("template '" + pfile + "' needs an object 'object'");
     auto pscope = std::make_shared<Scope>();
     pscope->file = pfile;
     // Paths inside the template file start at its root, as that file is read.
@@ -344,12 +351,18 @@ ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<con
         ctx.fail("two children of '" + p->name() + "' are named '" + o.name_ + "'");
   for (auto& [key, value] : node.items()) {
     ctx.field_ = key;
-    if (key == "tag") o.tag_ = detail::json_text(value, ctx);
-    else if (key == "active") o.active_self_ = detail::json_bool(value, ctx);
-    else if (key == "survives") o.survives_ = detail::json_bool(value, ctx);
-    else if (key == "position") o.local_position_ = read_vec3(value, ctx);
-    else if (key == "rotation") o.local_rotation_ = glm::quat(glm::radians(read_vec3(value, ctx)));
-    else if (key == "scale") o.local_scale_ = read_vec3(value, ctx);
+    if (key == "tag")
+      o.tag_ = detail::json_text(value, ctx);
+    else if (key == "active")
+      o.active_self_ = detail::json_bool(value, ctx);
+    else if (key == "survives")
+      o.survives_ = detail::json_bool(value, ctx);
+    else if (key == "position")
+      o.local_position_ = read_vec3(value, ctx);
+    else if (key == "rotation")
+      o.local_rotation_ = glm::quat(glm::radians(read_vec3(value, ctx)));
+    else if (key == "scale")
+      o.local_scale_ = read_vec3(value, ctx);
     else if (key == "id") {
       std::string id = detail::json_text(value, ctx);
       if (id.empty() || id.find_first_of("/:#") != std::string::npos) ctx.fail("id '" + id + "' must be a plain word");

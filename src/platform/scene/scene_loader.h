@@ -71,7 +71,8 @@ class SceneBuilder {
   // Builds a scene file's objects into the world under `scene_index`.
   void build_scene(const std::string& relative_file, int scene_index);
   // Places a copy of a template; its root takes the pose (and parent) given.
-  ObjectRef instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent, int scene_index);
+  ObjectRef instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent,
+                        int scene_index);
   // Builds a copy of an object from its source; references outside the copy keep
   // pointing at the originals.
   ObjectRef clone(const SceneObject& original, glm::vec3 position, glm::quat rotation, ObjectRef parent);
@@ -90,7 +91,8 @@ class SceneBuilder {
     std::string component_name;
   };
   ObjectRef build_object(const Json& node, const std::shared_ptr<const Json>& doc, const std::string& file,
-                         const std::shared_ptr<Scope>& scope, ObjectRef parent, int scene_index, const std::string& path);
+                         const std::shared_ptr<Scope>& scope, ObjectRef parent, int scene_index,
+                         const std::string& path);
   void add_override(SceneObject& root, const std::string& key, const Json& value, const std::string& file,
                     const std::shared_ptr<Scope>& scope, const std::string& path);
   void resolve_fields();

@@ -16,7 +16,8 @@ SceneManager::SceneManager(const std::filesystem::path& data_dir) : builder_(dat
   if (it == doc->end() || !it->is_array() || it->empty())
     throw ContentError(file + ": needs a non-empty array 'scenes'");
   for (const Json& s : *it) {
-    if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() || !s["file"].is_string())
+    if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
+        !s["file"].is_string())
       throw ContentError(file + ": each scene needs a text 'name' and a text 'file'");
     Entry e{s["name"].get<std::string>(), s["file"].get<std::string>()};
     if (index_of(e.name)) throw ContentError(file + ": scene '" + e.name + "' is listed twice");
@@ -86,11 +87,13 @@ void SceneManager::replace(int build_index) {
   engine().notify_scene_loaded();
 }
 
-ObjectRef SceneManager::instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent) {
+ObjectRef SceneManager::instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation,
+                                    ObjectRef parent) {
   return builder_.instantiate(prefab, position, rotation, parent, loaded_counter_);
 }
 
-ObjectRef SceneManager::instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation, ObjectRef parent) {
+ObjectRef SceneManager::instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation,
+                                    ObjectRef parent) {
   return builder_.clone(original, position, rotation, parent);
 }
 

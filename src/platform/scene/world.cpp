@@ -13,7 +13,7 @@ World* g_world = nullptr;
 // Generations are unique across every world of the process, so a handle kept from an
 // earlier world (a static access point in a test) never names an object of a later one.
 std::uint32_t g_last_generation = 0;
-}
+}  // namespace
 
 World& world() {
   assert(g_world && "no world is running");
@@ -166,8 +166,10 @@ void World::notify_activity(SceneObject& object) {
     if (!o) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      if (o->active_in_hierarchy_) run_awake_enable(c);
-      else run_disable(c);
+      if (o->active_in_hierarchy_)
+        run_awake_enable(c);
+      else
+        run_disable(c);
       o = get(id);
       if (!o) break;
     }
@@ -175,8 +177,10 @@ void World::notify_activity(SceneObject& object) {
 }
 
 void World::on_enabled_changed(Component& c) {
-  if (c.enabled_) run_awake_enable(c);
-  else run_disable(c);
+  if (c.enabled_)
+    run_awake_enable(c);
+  else
+    run_disable(c);
 }
 
 void World::destroy(ObjectRef ref) {
@@ -326,7 +330,8 @@ void World::run_late_updates() {
 void World::report_error(Component& c, const char* hook, const std::exception& e) {
   ++error_count_;
   SceneObject* o = c.object().get();
-  std::fprintf(stderr, "error: %s.%s on '%s': %s\n", c.info().name.c_str(), hook, o ? o->name().c_str() : "?", e.what());
+  std::fprintf(stderr, "error: %s.%s on '%s': %s\n", c.info().name.c_str(), hook, o ? o->name().c_str() : "?",
+               e.what());
 }
 
 }  // namespace hl

@@ -101,7 +101,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> slots_;
   std::vector<std::uint32_t> generations_;
   std::vector<std::uint32_t> free_;
-  std::vector<ObjectId> order_;  // creation order; gaps compacted at flush
+  std::vector<ObjectId> order_;         // creation order; gaps compacted at flush
   std::vector<Behaviour*> behaviours_;  // creation order; nulled when destroyed
   std::vector<Behaviour*> unstarted_;
   std::vector<ObjectId> pending_destroy_;

@@ -53,8 +53,7 @@ constexpr const char* kSelectAll = "SELECT key, kind, value FROM kv";
 // Errors that mean "not allowed to write or create here", not "damaged".
 bool is_access_error(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
-         primary == SQLITE_AUTH;
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH;
 }
 
 // "file:" URI for a path, percent-encoding everything but unreserved characters and '/'.
@@ -136,7 +135,7 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 #ifdef __linux__
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  // The file system does not support RENAME_NOREPLACE: check, then rename.
+    // The file system does not support RENAME_NOREPLACE: check, then rename.
 #endif
   if (path_taken(to)) return EEXIST;
   std::error_code ec;
@@ -171,8 +170,8 @@ std::string truncation_problem(const std::filesystem::path& path) {
   const std::uint32_t page = h[16] == 0 && h[17] == 1 ? 65536u : (std::uint32_t{h[16]} << 8) | h[17];
   if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "";  // SQLite will say
   if (size % page != 0) {
-    return "it is truncated: " + std::to_string(size) + " bytes is not a whole number of " +
-           std::to_string(page) + "-byte pages";
+    return "it is truncated: " + std::to_string(size) + " bytes is not a whole number of " + std::to_string(page) +
+           "-byte pages";
   }
   const std::uint32_t pages = be32(h + 28);
   if (pages != 0 && be32(h + 24) == be32(h + 92) && static_cast<std::uintmax_t>(pages) * page > size) {
@@ -253,14 +252,16 @@ bool Store::open_db() {
   std::string reason;
   int rc = SQLITE_OK;
   switch (try_open(reason, rc)) {
-    case Opened::ok: return true;
+    case Opened::ok:
+      return true;
     case Opened::failed:
       // A store that cannot even be opened for writing (read-only file system or
       // folder, full disk) still shows the values it holds.
       if ((is_access_error(rc) || is_full_disk(rc)) && ints_.empty() && floats_.empty()) load_read_only();
       unavailable(reason);
       return false;
-    case Opened::not_a_store: break;
+    case Opened::not_a_store:
+      break;
   }
 
   close_db();
@@ -268,17 +269,19 @@ bool Store::open_db() {
   floats_.clear();
   std::string error;
   if (!move_aside(error)) {
-    unavailable(path_.string() + " is not a valid store (" + reason + ") and could not be moved aside (" +
-                error + ")");
+    unavailable(path_.string() + " is not a valid store (" + reason + ") and could not be moved aside (" + error + ")");
     return false;
   }
-  warn("store: " + path_.string() + " is not a valid store (" + reason + "); moved it to " +
-       moved_aside_.string() + " and started an empty store at " + path_.string());
+  warn("store: " + path_.string() + " is not a valid store (" + reason + "); moved it to " + moved_aside_.string() +
+       " and started an empty store at " + path_.string());
 
   std::string again;
   switch (try_open(again, rc)) {
-    case Opened::ok: return true;
-    case Opened::failed: unavailable(again); return false;
+    case Opened::ok:
+      return true;
+    case Opened::failed:
+      unavailable(again);
+      return false;
     case Opened::not_a_store:
       unavailable(path_.string() + " is still not a valid store after moving the old file aside (" + again + ")");
       return false;
@@ -330,8 +333,8 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
       return Opened::not_a_store;
     }
     if (version > kSchemaVersion) {
-      reason = where + " was written by a newer version (schema " + std::to_string(version) +
-               ", this build knows " + std::to_string(kSchemaVersion) + "); it is left untouched";
+      reason = where + " was written by a newer version (schema " + std::to_string(version) + ", this build knows " +
+               std::to_string(kSchemaVersion) + "); it is left untouched";
       return Opened::failed;
     }
     if (version != kSchemaVersion) {

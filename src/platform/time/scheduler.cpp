@@ -80,11 +80,16 @@ void Scheduler::end_owned_by(ObjectId owner) {
 
 bool Scheduler::due(const Wait& w) const {
   switch (w.kind) {
-    case WaitKind::None: return true;
-    case WaitKind::NextFrame: return clock_.frame() > w.frame;
-    case WaitKind::GameSeconds: return clock_.frame() > w.frame && clock_.game_time() + kTimeEpsilon >= w.until;
-    case WaitKind::RealSeconds: return clock_.frame() > w.frame && clock_.real_time() + kTimeEpsilon >= w.until;
-    case WaitKind::EndOfFrame: return false;
+    case WaitKind::None:
+      return true;
+    case WaitKind::NextFrame:
+      return clock_.frame() > w.frame;
+    case WaitKind::GameSeconds:
+      return clock_.frame() > w.frame && clock_.game_time() + kTimeEpsilon >= w.until;
+    case WaitKind::RealSeconds:
+      return clock_.frame() > w.frame && clock_.real_time() + kTimeEpsilon >= w.until;
+    case WaitKind::EndOfFrame:
+      return false;
   }
   return false;
 }
@@ -142,8 +147,10 @@ void Scheduler::run_end_of_frame() {
     if (e.done || !e.handle) continue;
     const Wait& w = e.handle.promise().wait;
     if (w.kind != WaitKind::EndOfFrame || w.ticket > pass) continue;
-    if (!resolve(e.owner)) finish(e);
-    else resume(i);
+    if (!resolve(e.owner))
+      finish(e);
+    else
+      resume(i);
   }
   compact();
 }
@@ -161,7 +168,8 @@ void Scheduler::compact() {
 }
 
 std::size_t Scheduler::running() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.done; }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.done; }));
 }
 
 }  // namespace hl

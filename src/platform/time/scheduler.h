@@ -41,8 +41,8 @@ class Scheduler {
   struct Entry {
     ObjectId owner;
     const Component* component = nullptr;
-    Task::Handle handle;            // a sequence, or
-    const OpInfo* op = nullptr;     // a delayed call
+    Task::Handle handle;         // a sequence, or
+    const OpInfo* op = nullptr;  // a delayed call
     double until = 0.0;
     std::uint64_t frame = 0;
     bool done = false;

@@ -72,7 +72,9 @@ bool Button::click() {
   return true;
 }
 
-float Slider::clamp(float v) const { return std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value)); }
+float Slider::clamp(float v) const {
+  return std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
+}
 
 void Slider::set_value(float v) {
   if (std::isnan(v)) return;  // lies in no range

@@ -36,7 +36,7 @@ class Image : public Widget {
   HL_CLASS(Image, Widget)
  public:
   glm::vec4 color{1.0f};
-  float fill_amount = 1.0f;  // 0..1 for bars and radial fills
+  float fill_amount = 1.0f;   // 0..1 for bars and radial fills
   std::string fill = "none";  // "none", "horizontal", "radial"
   std::string sprite;
   void set_fill_amount(float f) { fill_amount = f < 0 ? 0 : f > 1 ? 1 : f; }

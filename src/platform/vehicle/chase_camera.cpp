@@ -58,13 +58,20 @@ bool ChaseCamera::available(int p) const {
   VehicleController* v = nullptr;
   if (SceneObject* f = followed()) v = f->get<VehicleController>();
   switch (p) {
-    case 0: return true;
-    case 1: return v && v->hood_camera.alive();
-    case 2: return v && v->wheel_camera.alive();
-    case 3: return fixed_camera.alive();
-    case 4: return cinematic_camera.alive();
-    case 5: return top_view;
-    default: return false;
+    case 0:
+      return true;
+    case 1:
+      return v && v->hood_camera.alive();
+    case 2:
+      return v && v->wheel_camera.alive();
+    case 3:
+      return fixed_camera.alive();
+    case 4:
+      return cinematic_camera.alive();
+    case 5:
+      return top_view;
+    default:
+      return false;
   }
 }
 
@@ -92,15 +99,24 @@ void ChaseCamera::late_update() {
   auto sit_at = [&](const SceneObject& seat) { me.set_pose(seat.position(), seat.rotation()); };
   VehicleController* v = f->get<VehicleController>();
   switch (available(position) ? position : 0) {
-    case 1: sit_at(*v->hood_camera); return;
-    case 2: sit_at(*v->wheel_camera); return;
-    case 3: watch_from(*fixed_camera); return;
-    case 4: watch_from(*cinematic_camera); return;
+    case 1:
+      sit_at(*v->hood_camera);
+      return;
+    case 2:
+      sit_at(*v->wheel_camera);
+      return;
+    case 3:
+      watch_from(*fixed_camera);
+      return;
+    case 4:
+      watch_from(*cinematic_camera);
+      return;
     case 5: {
       glm::vec3 p = f->position() + up * top_height;
       glm::vec3 heading = f->forward();
       heading.y = 0.0f;
-      me.set_pose(p, look_at(p, f->position(), glm::length(heading) > 1e-5f ? glm::normalize(heading) : glm::vec3(0, 0, 1)));
+      me.set_pose(
+          p, look_at(p, f->position(), glm::length(heading) > 1e-5f ? glm::normalize(heading) : glm::vec3(0, 0, 1)));
       return;
     }
     default: {

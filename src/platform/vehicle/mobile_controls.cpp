@@ -54,13 +54,18 @@ void MobileControls::set_tilt(float tilt) {
   if (control_type() == ControlType::Tilt) write_input();
 }
 
-void MobileControls::set_control_type(int type) { hl::set_control_type(static_cast<ControlType>(std::clamp(type, 0, 2))); }
+void MobileControls::set_control_type(int type) {
+  hl::set_control_type(static_cast<ControlType>(std::clamp(type, 0, 2)));
+}
 
 float MobileControls::steering() const {
   switch (control_type()) {
-    case ControlType::SteeringWheel: return wheel_;
-    case ControlType::Tilt: return tilt_;
-    case ControlType::TouchButtons: break;
+    case ControlType::SteeringWheel:
+      return wheel_;
+    case ControlType::Tilt:
+      return tilt_;
+    case ControlType::TouchButtons:
+      break;
   }
   return (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
 }

@@ -71,8 +71,10 @@ void Trailer::follow_truck() {
 
 void Trailer::prepare_step() {
   VehicleController* t = truck.get();
-  if (t && !hitch_) couple(*t);
-  else if (!t && hitch_) uncouple();
+  if (t && !hitch_)
+    couple(*t);
+  else if (!t && hitch_)
+    uncouple();
 }
 
 void Trailer::before_step(float dt) {

@@ -101,7 +101,8 @@ void VehicleController::set_speed(float kmh) {
     return;
   }
   glm::vec3 v = b.velocity();
-  glm::vec3 direction = glm::length(v) > 0.01f ? glm::normalize(v) : scene_object().forward() * (gear == Gear::Reverse ? -1.0f : 1.0f);
+  glm::vec3 direction =
+      glm::length(v) > 0.01f ? glm::normalize(v) : scene_object().forward() * (gear == Gear::Reverse ? -1.0f : 1.0f);
   b.set_velocity(direction * (kmh / kKmh));
   if (tb) tb->set_velocity(direction * (kmh / kKmh));
 }
@@ -126,12 +127,17 @@ void VehicleController::before_step(float dt) {
   float pull = 0.0f;   // share of the engine's full pull, negative backwards
   float brake = 0.0f;  // share of full braking
   if (engine_running && gear == Gear::First) {
-    if (throttle > 0) pull = throttle;
-    else if (throttle < 0 && v > kStandstill) brake = -throttle;
-    else pull = throttle;
+    if (throttle > 0)
+      pull = throttle;
+    else if (throttle < 0 && v > kStandstill)
+      brake = -throttle;
+    else
+      pull = throttle;
   } else if (engine_running && gear == Gear::Reverse) {
-    if (throttle > 0) pull = -throttle;
-    else brake = -throttle;
+    if (throttle > 0)
+      pull = -throttle;
+    else
+      brake = -throttle;
   } else if (throttle < 0) {
     brake = -throttle;
   }
@@ -195,7 +201,8 @@ std::string VehicleController::content_error() const {
   if (brake_force < 0) return bad("brake_force", brake_force, "not be negative");
   if (handbrake_force < 0) return bad("handbrake_force", handbrake_force, "not be negative");
   if (reverse_speed < 0) return bad("reverse_speed", reverse_speed, "not be negative");
-  if (max_steer_angle < 0 || max_steer_angle >= 90) return bad("max_steer_angle", max_steer_angle, "be from 0 to under 90 degrees");
+  if (max_steer_angle < 0 || max_steer_angle >= 90)
+    return bad("max_steer_angle", max_steer_angle, "be from 0 to under 90 degrees");
   int g = static_cast<int>(gear);
   if (g < 0 || g > 2) return "gear must be 0 (first), 1 (neutral) or 2 (reverse), got " + std::to_string(g);
   int i = static_cast<int>(indicators);

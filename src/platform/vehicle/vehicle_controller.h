@@ -45,7 +45,7 @@ class VehicleController : public Component, public StepHandler {
   bool low_beam = false;
   bool high_beam = false;
   glm::vec3 hitch{0.0f, 1.0f, -2.5f};  // where a trailer couples, in the object's local space
-  ObjectRef hood_camera;                // camera places of the chase camera; may be unset
+  ObjectRef hood_camera;               // camera places of the chase camera; may be unset
   ObjectRef wheel_camera;
 
   // The current player vehicle, or nullptr when no vehicle is active.

@@ -60,28 +60,38 @@ namespace {
 
 const char* gear_word(Gear g) {
   switch (g) {
-    case Gear::First: return "first";
-    case Gear::Neutral: return "neutral";
-    case Gear::Reverse: return "reverse";
+    case Gear::First:
+      return "first";
+    case Gear::Neutral:
+      return "neutral";
+    case Gear::Reverse:
+      return "reverse";
   }
   return "first";
 }
 
 const char* indicator_word(Indicators i) {
   switch (i) {
-    case Indicators::Off: return "off";
-    case Indicators::Right: return "right";
-    case Indicators::Left: return "left";
-    case Indicators::All: return "all";
+    case Indicators::Off:
+      return "off";
+    case Indicators::Right:
+      return "right";
+    case Indicators::Left:
+      return "left";
+    case Indicators::All:
+      return "all";
   }
   return "off";
 }
 
 const char* control_word(ControlType t) {
   switch (t) {
-    case ControlType::TouchButtons: return "touch";
-    case ControlType::SteeringWheel: return "wheel";
-    case ControlType::Tilt: return "tilt";
+    case ControlType::TouchButtons:
+      return "touch";
+    case ControlType::SteeringWheel:
+      return "wheel";
+    case ControlType::Tilt:
+      return "tilt";
   }
   return "touch";
 }

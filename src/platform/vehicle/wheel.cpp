@@ -25,8 +25,15 @@ struct WheelParams {
 };
 
 WheelParams params_of(const Wheel& w) {
-  return {w.radius, w.suspension_length, w.suspension_stiffness, w.suspension_damping, w.suspension_compression,
-          w.grip,   w.steer,             w.drive,                w.handbrake};
+  return {w.radius,
+          w.suspension_length,
+          w.suspension_stiffness,
+          w.suspension_damping,
+          w.suspension_compression,
+          w.grip,
+          w.steer,
+          w.drive,
+          w.handbrake};
 }
 
 void collect(const SceneObject& o, bool include_inactive, bool root, std::vector<Wheel*>& out) {
@@ -105,8 +112,8 @@ void WheelSet::build(RigidBody& body) {
     }
     const SceneObject& o = w->scene_object();
     glm::quat to_parent = glm::inverse(o.parent() ? o.parent()->rotation() : glm::quat(1, 0, 0, 0)) * root.rotation();
-    entries.push_back({Ref<Wheel>(w), params_of(*w), o.local_position(), o.local_rotation(), to_parent * glm::vec3(0, 1, 0),
-                       to_parent * glm::vec3(1, 0, 0)});
+    entries.push_back({Ref<Wheel>(w), params_of(*w), o.local_position(), o.local_rotation(),
+                       to_parent * glm::vec3(0, 1, 0), to_parent * glm::vec3(1, 0, 0)});
   }
   entries_ = std::move(entries);
 
@@ -122,15 +129,16 @@ void WheelSet::build(RigidBody& body) {
     const Wheel& w = *e.wheel;
     const SceneObject& o = w.scene_object();
     glm::vec3 centre = o.parent() ? o.parent()->transform_point(e.rest_position) : e.rest_position;
-    glm::vec3 hardpoint = to_body * (centre - root.position()) - body.center_of_mass + glm::vec3(0, w.suspension_length, 0);
+    glm::vec3 hardpoint =
+        to_body * (centre - root.position()) - body.center_of_mass + glm::vec3(0, w.suspension_length, 0);
     tuning.m_suspensionStiffness = w.suspension_stiffness;
     tuning.m_suspensionDamping = w.suspension_damping;
     tuning.m_suspensionCompression = w.suspension_compression;
     tuning.m_maxSuspensionTravelCm = w.suspension_length * 100.0f;
     tuning.m_frictionSlip = w.grip;
     tuning.m_maxSuspensionForce = kMaxSuspensionLoad * weight;
-    btWheelInfo& info = vehicle_->addWheel(to_bt(hardpoint), btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspension_length,
-                                           w.radius, tuning, w.steer);
+    btWheelInfo& info = vehicle_->addWheel(to_bt(hardpoint), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                           w.suspension_length, w.radius, tuning, w.steer);
     info.m_rollInfluence = kRollInfluence;
   }
   built_for_ = rb;
@@ -166,10 +174,12 @@ void WheelSet::show() {
     Wheel* w = e.wheel.get();
     if (!w) continue;
     const btWheelInfo& info = vehicle_->getWheelInfo(i);
-    float travel = info.m_raycastInfo.m_isInContact ? w->suspension_length - info.m_raycastInfo.m_suspensionLength : 0.0f;
+    float travel =
+        info.m_raycastInfo.m_isInContact ? w->suspension_length - info.m_raycastInfo.m_suspensionLength : 0.0f;
     SceneObject& o = w->scene_object();
     o.set_local_position(e.rest_position + e.up * travel);
-    o.set_local_rotation(glm::angleAxis(info.m_steering, e.up) * glm::angleAxis(info.m_rotation, e.right) * e.rest_rotation);
+    o.set_local_rotation(glm::angleAxis(info.m_steering, e.up) * glm::angleAxis(info.m_rotation, e.right) *
+                         e.rest_rotation);
   }
 }
 

@@ -57,20 +57,27 @@ Controls parse(const std::string& text) {
 }  // namespace
 
 const std::vector<std::string>& control_actions() {
-  static const std::vector<std::string> actions = {"throttle", "brake", "steer_left", "steer_right", "handbrake",
-                                                   "camera",   "headlights", "music", "pause", "back"};
+  static const std::vector<std::string> actions = {"throttle", "brake",      "steer_left", "steer_right", "handbrake",
+                                                   "camera",   "headlights", "music",      "pause",       "back"};
   return actions;
 }
 
 Controls default_controls() {
   Controls c;
-  c.keys = {{"throttle", {"up", "w"}},   {"brake", {"down", "s"}},  {"steer_left", {"left", "a"}},
-            {"steer_right", {"right", "d"}}, {"handbrake", {"space"}}, {"camera", {"c"}},
-            {"headlights", {"h"}},        {"music", {"m"}},          {"pause", {"escape"}},
-            {"back", {"escape"}}};
-  c.pad = {{"throttle", {"righttrigger", "lefty-"}}, {"brake", {"lefttrigger", "lefty+"}}, {"steer_left", {"leftx-"}},
-           {"steer_right", {"leftx+"}},    {"handbrake", {"b"}},       {"camera", {"y"}},
-           {"headlights", {"x"}},          {"music", {"back"}},        {"pause", {"start"}},
+  c.keys = {{"throttle", {"up", "w"}},     {"brake", {"down", "s"}},
+            {"steer_left", {"left", "a"}}, {"steer_right", {"right", "d"}},
+            {"handbrake", {"space"}},      {"camera", {"c"}},
+            {"headlights", {"h"}},         {"music", {"m"}},
+            {"pause", {"escape"}},         {"back", {"escape"}}};
+  c.pad = {{"throttle", {"righttrigger", "lefty-"}},
+           {"brake", {"lefttrigger", "lefty+"}},
+           {"steer_left", {"leftx-"}},
+           {"steer_right", {"leftx+"}},
+           {"handbrake", {"b"}},
+           {"camera", {"y"}},
+           {"headlights", {"x"}},
+           {"music", {"back"}},
+           {"pause", {"start"}},
            {"back", {"b"}}};
   return c;
 }
@@ -96,8 +103,10 @@ Controls load_controls(const std::string& path) {
   try {
     return parse(text.str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "haulage: the controls file %s is broken (%s); using the default controls, the file is kept as %s.broken\n",
-                 path.c_str(), e.what(), path.c_str());
+    std::fprintf(
+        stderr,
+        "haulage: the controls file %s is broken (%s); using the default controls, the file is kept as %s.broken\n",
+        path.c_str(), e.what(), path.c_str());
   }
   std::error_code ec;
   fs::rename(path, path + ".broken", ec);

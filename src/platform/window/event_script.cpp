@@ -18,11 +18,10 @@ namespace {
 // The argument count of each step; expect_text takes the rest of its line as one text.
 const std::map<std::string, std::size_t>& arities() {
   static const std::map<std::string, std::size_t> a = {
-      {"mouse_down", 2},      {"mouse_up", 2},        {"mouse_move", 2},     {"finger_down", 3},
-      {"finger_move", 3},     {"finger_up", 3},       {"key_down", 1},       {"key_up", 1},
-      {"pad_attach", 0},      {"pad_detach", 0},      {"pad_axis", 2},       {"pad_button", 2},
-      {"expect_throttle", 1}, {"expect_steer", 1},    {"expect_handbrake", 1}, {"expect_touches", 1},
-      {"expect_key", 2},      {"expect_text", 2}};
+      {"mouse_down", 2},     {"mouse_up", 2},   {"mouse_move", 2},      {"finger_down", 3},  {"finger_move", 3},
+      {"finger_up", 3},      {"key_down", 1},   {"key_up", 1},          {"pad_attach", 0},   {"pad_detach", 0},
+      {"pad_axis", 2},       {"pad_button", 2}, {"expect_throttle", 1}, {"expect_steer", 1}, {"expect_handbrake", 1},
+      {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2}};
   return a;
 }
 
@@ -59,7 +58,8 @@ std::string EventScript::load(const std::string& file) {
     auto where = [&] { return file + ":" + std::to_string(line) + ": "; };
     double frame = 0;
     std::string frame_text;
-    if (head != "frame" || !(words >> frame_text) || !number(frame_text, frame) || frame < 0 || frame != std::floor(frame))
+    if (head != "frame" || !(words >> frame_text) || !number(frame_text, frame) || frame < 0 ||
+        frame != std::floor(frame))
       return where() + "a step starts with \"frame N\"";
     step.frame = static_cast<long>(frame);
     if (!(words >> step.what)) return where() + "the step names nothing to do";
@@ -205,7 +205,8 @@ std::string EventScript::check(long frame, const Input& input, const World& worl
       if (!t)
         failure = where + "no object \"" + s.args[0] + "\" with a Text";
       else if (t->text != s.args[1])
-        failure = where + "expected the text of \"" + s.args[0] + "\" to be \"" + s.args[1] + "\", it is \"" + t->text + "\"";
+        failure =
+            where + "expected the text of \"" + s.args[0] + "\" to be \"" + s.args[1] + "\", it is \"" + t->text + "\"";
     }
     if (!failure.empty()) return failure;
   }

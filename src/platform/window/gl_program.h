@@ -2,6 +2,7 @@
 #pragma once
 
 #include <epoxy/gl.h>
+
 #include <string>
 
 namespace hl {

@@ -20,8 +20,8 @@ std::string open_gl_window(SdlSession& sdl, Uint32 flags) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  sdl.window = SDL_CreateWindow("Haulage", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                SDL_WINDOW_OPENGL | flags);
+  sdl.window =
+      SDL_CreateWindow("Haulage", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_OPENGL | flags);
   if (!sdl.window) return std::string("cannot open an OpenGL window (") + SDL_GetError() + ")";
   sdl.context = SDL_GL_CreateContext(sdl.window);
   if (!sdl.context) return std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";

@@ -42,15 +42,20 @@ bool read_index(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size
   const unsigned char* p = element(m, a, i);
   if (!p) return false;
   switch (a.componentType) {
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out = *p; return true;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      out = *p;
+      return true;
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
       std::uint16_t v;
       std::memcpy(&v, p, sizeof v);
       out = v;
       return true;
     }
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&out, p, sizeof out); return true;
-    default: return false;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+      std::memcpy(&out, p, sizeof out);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -61,8 +66,7 @@ glm::mat4 local_matrix(const tinygltf::Node& n) {
     return m;
   }
   glm::mat4 m(1.0f);
-  if (n.translation.size() == 3)
-    m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
+  if (n.translation.size() == 3) m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
   if (n.rotation.size() == 4)
     m *= glm::mat4_cast(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                                   static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
@@ -78,8 +82,8 @@ std::string add_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p
     return "a primitive without positions";
   const tinygltf::Accessor& positions = m.accessors[static_cast<std::size_t>(pos->second)];
   const tinygltf::Accessor* normals = nullptr;
-  if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end() && n->second >= 0 &&
-                                            n->second < static_cast<int>(m.accessors.size()))
+  if (auto n = p.attributes.find("NORMAL");
+      n != p.attributes.end() && n->second >= 0 && n->second < static_cast<int>(m.accessors.size()))
     normals = &m.accessors[static_cast<std::size_t>(n->second)];
   glm::vec4 color{1.0f};
   if (p.material >= 0 && p.material < static_cast<int>(m.materials.size())) {

@@ -33,7 +33,8 @@ void InputFrontEnd::apply(bool save) {
   router_.set_controls(controls_);
   ui_.set_ui_scale(controls_.ui_scale);
   if (!save) return;
-  if (std::string err = save_controls(controls_, file_); !err.empty()) std::fprintf(stderr, "haulage: %s\n", err.c_str());
+  if (std::string err = save_controls(controls_, file_); !err.empty())
+    std::fprintf(stderr, "haulage: %s\n", err.c_str());
 }
 
 // SDL reports the mouse in window points; widgets are hit in drawable pixels.
@@ -59,14 +60,18 @@ void InputFrontEnd::draw_overlay() {
 void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key(e.key); break;
+    case SDL_KEYUP:
+      key(e.key);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // Touches arrive as fingers too; their mouse copies would press a widget twice.
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      int slot = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                      : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int slot = e.button.button == SDL_BUTTON_LEFT     ? 0
+                 : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                 : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                        : -1;
       if (slot < 0) break;
       input_.mouse_buttons[slot] = down;
       if (slot != 0) break;
@@ -87,13 +92,24 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: finger(e.tfinger, world); break;
-    case SDL_CONTROLLERDEVICEADDED: router_.pad_added(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: router_.pad_removed(e.cdevice.which); break;
+    case SDL_FINGERUP:
+      finger(e.tfinger, world);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      router_.pad_added(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      router_.pad_removed(e.cdevice.which);
+      break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: pad_button(e.cbutton, world); break;
-    case SDL_CONTROLLERAXISMOTION: pad_axis(e.caxis); break;
-    default: break;
+    case SDL_CONTROLLERBUTTONUP:
+      pad_button(e.cbutton, world);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      pad_axis(e.caxis);
+      break;
+    default:
+      break;
   }
 }
 
@@ -159,7 +175,9 @@ void InputFrontEnd::finger(const SDL_TouchFingerEvent& f, const World& world) {
   int dw = 1, dh = 1;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   glm::vec2 pixel{f.x * static_cast<float>(dw), f.y * static_cast<float>(dh)};
-  TouchPhase phase = f.type == SDL_FINGERDOWN ? TouchPhase::Began : f.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+  TouchPhase phase = f.type == SDL_FINGERDOWN ? TouchPhase::Began
+                     : f.type == SDL_FINGERUP ? TouchPhase::Ended
+                                              : TouchPhase::Moved;
   int pointer = router_.touch(f.fingerId, phase, ui_.to_canvas(pixel));
   if (pointer < 0) return;
   if (phase == TouchPhase::Began && panel_.is_open()) {

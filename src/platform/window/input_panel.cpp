@@ -33,7 +33,8 @@ std::string title_case(std::string action) {
 
 // A key or pad input belongs to one action of its kind, so a rebind takes it from the others.
 // Defaults that share one (Escape for pause and back) stay shared until rebound.
-void rebind(std::map<std::string, std::vector<std::string>>& table, const std::string& action, const std::string& name) {
+void rebind(std::map<std::string, std::vector<std::string>>& table, const std::string& action,
+            const std::string& name) {
   for (auto& [other, names] : table)
     if (other != action) names.erase(std::remove(names.begin(), names.end(), name), names.end());
   table[action] = {name};
@@ -80,7 +81,8 @@ std::vector<OverlayItem> ControlsPanel::items(const Controls& controls, glm::vec
   float text = 18.0f * l.unit;
   std::vector<OverlayItem> out;
   out.push_back({l.panel, kPanelColor, "", text, kDim});
-  out.push_back({l.title, kClear, "Controls: click an action, then press a key or pad button", 22.0f * l.unit, glm::vec4(1.0f)});
+  out.push_back(
+      {l.title, kClear, "Controls: click an action, then press a key or pad button", 22.0f * l.unit, glm::vec4(1.0f)});
   const auto& actions = control_actions();
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const std::string& a = actions[i];
@@ -88,18 +90,29 @@ std::vector<OverlayItem> ControlsPanel::items(const Controls& controls, glm::vec
     bool wait = waiting_for_ == a;
     out.push_back({r, wait ? kWaitingColor : kRowColor, title_case(a), text, glm::vec4(1.0f)});
     if (wait) {
-      out.push_back({{r.x + 0.25f * r.z, r.y, 0.75f * r.z, r.w}, kClear, "press a key or pad button (Escape cancels)", text, glm::vec4(1.0f)});
+      out.push_back({{r.x + 0.25f * r.z, r.y, 0.75f * r.z, r.w},
+                     kClear,
+                     "press a key or pad button (Escape cancels)",
+                     text,
+                     glm::vec4(1.0f)});
       continue;
     }
     auto keys = controls.keys.find(a);
     auto pad = controls.pad.find(a);
-    out.push_back({{r.x + 0.25f * r.z, r.y, 0.4f * r.z, r.w}, kClear,
-                   "keys: " + (keys == controls.keys.end() ? std::string("-") : joined(keys->second)), text, kDim});
-    out.push_back({{r.x + 0.62f * r.z, r.y, 0.38f * r.z, r.w}, kClear,
-                   "pad: " + (pad == controls.pad.end() ? std::string("-") : joined(pad->second)), text, kDim});
+    out.push_back({{r.x + 0.25f * r.z, r.y, 0.4f * r.z, r.w},
+                   kClear,
+                   "keys: " + (keys == controls.keys.end() ? std::string("-") : joined(keys->second)),
+                   text,
+                   kDim});
+    out.push_back({{r.x + 0.62f * r.z, r.y, 0.38f * r.z, r.w},
+                   kClear,
+                   "pad: " + (pad == controls.pad.end() ? std::string("-") : joined(pad->second)),
+                   text,
+                   kDim});
   }
   int percent = static_cast<int>(std::lround(controls.ui_scale * 100.0f));
-  out.push_back({l.scale_row, kRowColor, "UI scale " + std::to_string(percent) + "%  (F2 smaller, F3 larger)", text, glm::vec4(1.0f)});
+  out.push_back({l.scale_row, kRowColor, "UI scale " + std::to_string(percent) + "%  (F2 smaller, F3 larger)", text,
+                 glm::vec4(1.0f)});
   out.push_back({l.scale_down, kButtonColor, "-", text, glm::vec4(1.0f)});
   out.push_back({l.scale_up, kButtonColor, "+", text, glm::vec4(1.0f)});
   out.push_back({l.defaults, kButtonColor, "Reset to the default controls", text, glm::vec4(1.0f)});

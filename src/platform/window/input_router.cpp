@@ -83,9 +83,10 @@ void InputRouter::pad_button(SDL_JoystickID instance, Uint8 button, bool down) {
 
 void InputRouter::begin_frame() {
   auto& touches = input_.touches;
-  touches.erase(std::remove_if(touches.begin(), touches.end(),
-                               [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
-                touches.end());
+  touches.erase(
+      std::remove_if(touches.begin(), touches.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+      touches.end());
   for (Touch& t : touches) {
     t.phase = TouchPhase::Stationary;
     t.delta = glm::vec2(0.0f);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <glm/glm.hpp>
 
+#include <glm/glm.hpp>
 #include <map>
 #include <set>
 #include <string>

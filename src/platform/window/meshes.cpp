@@ -80,7 +80,8 @@ MeshData cylinder(int segments) {
       float a = 2 * kPi * static_cast<float>(i) / segments;
       m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n});
     }
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i)
+      m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
   }
   return m;
 }

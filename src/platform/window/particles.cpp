@@ -64,7 +64,8 @@ void ParticleSimulation::update(const std::vector<ParticleSystem*>& systems, dou
     Emitter& e = it->second;
     e.seen = true;
     if (fresh) {
-      auto wanted = static_cast<std::size_t>(std::ceil(std::max(system->rate, 0.0f) * std::max(system->lifetime, 0.01f))) + 1;
+      auto wanted =
+          static_cast<std::size_t>(std::ceil(std::max(system->rate, 0.0f) * std::max(system->lifetime, 0.01f))) + 1;
       e.particles.assign(std::min(wanted, kMaxParticles), Particle{glm::vec3(0.0f), glm::vec3(0.0f), 1e9f});
       e.rng = seed_for(system->scene_object().name());
       e.last_time = game_time;
@@ -83,8 +84,7 @@ void ParticleSimulation::update(const std::vector<ParticleSystem*>& systems, dou
       billboards_.push_back({p.position, system->start_size * (1.0f + t), color});
     }
   }
-  for (auto it = emitters_.begin(); it != emitters_.end();)
-    it = it->second.seen ? std::next(it) : emitters_.erase(it);
+  for (auto it = emitters_.begin(); it != emitters_.end();) it = it->second.seen ? std::next(it) : emitters_.erase(it);
 }
 
 }  // namespace hl

@@ -238,10 +238,12 @@ std::string SceneRenderer::init() {
   glBindVertexArray(particle_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(offsetof(Billboard, position)));
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                        reinterpret_cast<void*>(offsetof(Billboard, position)));
   glVertexAttribDivisor(0, 1);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(offsetof(Billboard, color)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                        reinterpret_cast<void*>(offsetof(Billboard, color)));
   glVertexAttribDivisor(1, 1);
   for (const char* name : kPrimitives) {
     GpuMesh& m = meshes_.emplace(name, upload(build_primitive(name), false)).first->second;
@@ -296,14 +298,15 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data, bool model) {
   // Every triangle winds counter-clockwise about its normals, so that back faces can be culled.
   std::vector<std::uint32_t> indices = data.indices;
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-    const MeshVertex &a = data.vertices[indices[i]], &b = data.vertices[indices[i + 1]], &c = data.vertices[indices[i + 2]];
+    const MeshVertex &a = data.vertices[indices[i]], &b = data.vertices[indices[i + 1]],
+                     &c = data.vertices[indices[i + 2]];
     if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0.0f)
       std::swap(indices[i + 1], indices[i + 2]);
   }
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
@@ -369,8 +372,8 @@ void SceneRenderer::gather(const World& world) {
             o->world_matrix() * glm::translate(glm::mat4(1.0f), r->offset) * glm::scale(glm::mat4(1.0f), r->size);
         const glm::mat3 axes(model);
         const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-        drawables_.push_back(
-            {mesh, r->shared_material(0), model, glm::vec3(model * glm::vec4(mesh->center, 1.0f)), mesh->radius * scale});
+        drawables_.push_back({mesh, r->shared_material(0), model, glm::vec3(model * glm::vec4(mesh->center, 1.0f)),
+                              mesh->radius * scale});
       }
     if (auto* l = o->get<Light>(); l && l->enabled()) {
       if (l->kind == "sun") {
@@ -497,8 +500,8 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     if (pixels < kVisiblePixels) continue;
     const GpuMesh* mesh = d.mesh;
     while (mesh->coarse && pixels < mesh->coarse_below) mesh = mesh->coarse;
-    items_.push_back({mesh, resolve_texture(d.material, excluded_texture), alpha < 0.999f ? distance : -1.0f,
-                      distance, static_cast<std::uint32_t>(i)});
+    items_.push_back({mesh, resolve_texture(d.material, excluded_texture), alpha < 0.999f ? distance : -1.0f, distance,
+                      static_cast<std::uint32_t>(i)});
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if ((a.depth < 0.0f) != (b.depth < 0.0f)) return a.depth < 0.0f;

@@ -42,8 +42,8 @@ class SceneRenderer {
     GLsizei count = 0;
     glm::vec3 center{0.0f};
     float radius = 0.0f;
-    bool model = false;  // a glTF model keeps its own colours when no material tints it
-    bool ground = false;  // drawn after the other opaque meshes, so that they hide it early
+    bool model = false;               // a glTF model keeps its own colours when no material tints it
+    bool ground = false;              // drawn after the other opaque meshes, so that they hide it early
     const GpuMesh* coarse = nullptr;  // fewer segments, used below this radius on screen
     float coarse_below = 0.0f;        // in pixels
   };

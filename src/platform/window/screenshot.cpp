@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <epoxy/gl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,8 @@ std::string save_screenshot(const std::string& file, int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) return "screenshot: reading the frame failed (GL error " + std::to_string(e) + ")";
+  if (GLenum e = glGetError(); e != GL_NO_ERROR)
+    return "screenshot: reading the frame failed (GL error " + std::to_string(e) + ")";
   // GL rows run bottom-up, PNG rows top-down.
   for (std::size_t y = 0; y < h; ++y) std::memcpy(&flipped[y * w * 3], &pixels[(h - 1 - y) * w * 3], w * 3);
   SDL_Surface* surface =

@@ -48,10 +48,14 @@ void SoundBackend::update(const AudioSystem& audio) {
   // Voices of gone sources leave before new sources are taken on, so a new source that
   // happens to reuse a freed address is not mistaken for the old one.
   for (auto it = voices_.begin(); it != voices_.end();) {
-    if (SoundSource* s = it->source.get()) follow(*it, *s);
-    else release(*it);
-    if (it->channel < 0) it = voices_.erase(it);
-    else ++it;
+    if (SoundSource* s = it->source.get())
+      follow(*it, *s);
+    else
+      release(*it);
+    if (it->channel < 0)
+      it = voices_.erase(it);
+    else
+      ++it;
   }
   for (SoundSource* s : audio.playing()) {
     if (std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == s; })) continue;

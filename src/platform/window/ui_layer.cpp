@@ -131,14 +131,16 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
   glUniform4f(u_color_, color.r, color.g, color.b, color.a);
   glUniform1i(u_textured_, texture ? 1 : 0);
   if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size() / 4));
   vertices_.clear();
 }
 
 void UiLayer::quad(glm::vec4 r, glm::vec4 color) {
   if (r.z <= 0 || r.w <= 0 || color.a <= 0) return;
-  vertices_.insert(vertices_.end(), {r.x, r.y, 0, 1, r.x + r.z, r.y, 1, 1, r.x, r.y + r.w, 0, 0, r.x + r.z, r.y + r.w, 1, 0});
+  vertices_.insert(vertices_.end(),
+                   {r.x, r.y, 0, 1, r.x + r.z, r.y, 1, 1, r.x, r.y + r.w, 0, 0, r.x + r.z, r.y + r.w, 1, 0});
   flush(GL_TRIANGLE_STRIP, color, 0);
 }
 

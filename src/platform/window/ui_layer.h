@@ -6,6 +6,7 @@
 #pragma once
 
 #include <SDL_ttf.h>
+
 #include <glm/glm.hpp>
 #include <map>
 #include <string>

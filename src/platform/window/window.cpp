@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -29,7 +29,6 @@ namespace hl {
 namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;
-
 
 // Removes the console's screenshot command when the window goes.
 struct ScreenshotCommand {
