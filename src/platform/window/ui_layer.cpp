@@ -236,8 +236,7 @@ void UiLayer::draw_focus() {
   quad({r.x + r.z, r.y, o, r.w}, kFocusColor);
 }
 
-void UiLayer::draw(const World& world) {
-  ++frame_;
+void UiLayer::begin_pass() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -247,6 +246,26 @@ void UiLayer::draw(const World& world) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+// Texts not drawn this frame give their textures back.
+template <class Key>
+void UiLayer::end_pass(std::map<Key, TextTexture>& cache) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.used == frame_) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.texture);
+    it = cache.erase(it);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+void UiLayer::draw(const World& world) {
+  ++frame_;
+  begin_pass();
   world.for_each_object([&](SceneObject& object) {
     SceneObject* o = &object;
     if (!o->active_in_hierarchy()) return;
@@ -263,29 +282,13 @@ void UiLayer::draw(const World& world) {
     }
   });
   draw_focus();
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->second.used == frame_) {
-      ++it;
-      continue;
-    }
-    glDeleteTextures(1, &it->second.texture);
-    it = texts_.erase(it);
-  }
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
+  end_pass(texts_);
 }
 
 // Overlay texts live for the frames that draw them; their cache is keyed by the text.
 void UiLayer::draw_overlay(const std::vector<OverlayItem>& items) {
   if (items.empty() && overlay_texts_.empty()) return;
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
-  glUniform2f(u_canvas_, canvas_.x, canvas_.y);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  begin_pass();
   for (const OverlayItem& item : items) {
     quad(item.rect, item.color);
     if (item.text.empty()) continue;
@@ -294,16 +297,7 @@ void UiLayer::draw_overlay(const std::vector<OverlayItem>& items) {
     if (render_text(tex, item.text, pixel_size))
       blit_text(tex, {item.rect.x + 10, item.rect.y, item.rect.z - 20, item.rect.w}, "left", item.text_color);
   }
-  for (auto it = overlay_texts_.begin(); it != overlay_texts_.end();) {
-    if (it->second.used == frame_) {
-      ++it;
-      continue;
-    }
-    glDeleteTextures(1, &it->second.texture);
-    it = overlay_texts_.erase(it);
-  }
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
+  end_pass(overlay_texts_);
 }
 
 bool UiLayer::held_by_other(long long pointer, const Button* b) const {

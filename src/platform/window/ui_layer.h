@@ -88,6 +88,9 @@ class UiLayer {
   void flush(GLenum mode, glm::vec4 color, GLuint texture);
   bool render_text(TextTexture& tex, const std::string& text, int pixel_size);
   void blit_text(const TextTexture& tex, glm::vec4 rect, const std::string& align, glm::vec4 color);
+  void begin_pass();
+  template <class Key>
+  void end_pass(std::map<Key, TextTexture>& cache);
   void draw_text(const Text& t);
   void draw_focus();
   bool held_by_other(long long pointer, const Button* b) const;
