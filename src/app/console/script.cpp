@@ -274,19 +274,11 @@ Action parse_load(const Args& a) {
   return Load{a.name(0, "scene name")};
 }
 
-Action parse_click(const Args& a) {
+// The commands whose one argument is a reference.
+template <class Command>
+Action parse_ref_only(const Args& a) {
   a.need(1, 1);
-  return Click{a.ref(0)};
-}
-
-Action parse_press(const Args& a) {
-  a.need(1, 1);
-  return Press{a.ref(0)};
-}
-
-Action parse_release(const Args& a) {
-  a.need(1, 1);
-  return Release{a.ref(0)};
+  return Command{a.ref(0)};
 }
 
 std::optional<std::pair<std::string, std::string>> split_method(const Token& word) {
@@ -483,16 +475,6 @@ Action parse_print_field(const Args& a) {
   return PrintField{a.value_ref(0)};
 }
 
-Action parse_print_text(const Args& a) {
-  a.need(1, 1);
-  return PrintText{a.ref(0)};
-}
-
-Action parse_print_active(const Args& a) {
-  a.need(1, 1);
-  return PrintActive{a.ref(0)};
-}
-
 Action parse_print_prop(const Args& a) {
   a.need(2, 2);
   return PrintProp{a.ref(0), read_prop(a, 1).first};
@@ -645,9 +627,9 @@ constexpr Syntax kSyntax[] = {
     {"wait", "", "wait SECONDS", parse_wait},
     {"frames", "", "frames N", parse_frames},
     {"load", "", "load SCENE", parse_load},
-    {"click", "", "click REF", parse_click},
-    {"press", "", "press REF", parse_press},
-    {"release", "", "release REF", parse_release},
+    {"click", "", "click REF", parse_ref_only<Click>},
+    {"press", "", "press REF", parse_ref_only<Press>},
+    {"release", "", "release REF", parse_ref_only<Release>},
     {"call", "", "call [REF] Class.Method [ARG]", parse_call},
     {"slider", "", "slider REF VALUE", parse_slider},
     {"drive", "", "drive THROTTLE STEER", parse_drive},
@@ -661,8 +643,8 @@ constexpr Syntax kSyntax[] = {
     {"mark", "", "mark", parse_mark},
     {"print", "key", "print key NAME", parse_print_key},
     {"print", "field", "print field VALUEREF", parse_print_field},
-    {"print", "text", "print text REF", parse_print_text},
-    {"print", "active", "print active REF", parse_print_active},
+    {"print", "text", "print text REF", parse_ref_only<PrintText>},
+    {"print", "active", "print active REF", parse_ref_only<PrintActive>},
     {"print", "prop", "print prop REF NAME", parse_print_prop},
     {"screenshot", "", "screenshot FILE", parse_screenshot},
     {"quit", "", "quit", parse_quit},
