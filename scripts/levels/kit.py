@@ -1,0 +1,375 @@
+"""Builds level templates from route descriptions.
+
+A level script describes its drive as a polyline of straights and arcs; the kit turns it into
+road pieces with static colliders, kerbs along the straights, the spawn marker, the waypoint path
+`Route/Path` that the scenarios follow, scenery kept clear of the road, the finish and the start
+panel. Mission objects are placed at named poses along the route.
+
+Coordinates: metres, +Y up, yaw in degrees about +Y; yaw 0 faces +Z and a growing yaw turns
+right as the driver sees it (forward is (sin yaw, 0, cos yaw)).
+"""
+
+import json
+import math
+import os
+import random
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+
+# The ground plane lies at y = 0; roads and marks sit above it so that nothing fights for depth.
+ROAD_TOP = 0.03
+ROAD_THICKNESS = 0.1
+# Road pieces overlap at their joints: alternate pieces sit a little higher so the overlaps never
+# share a plane.
+ROAD_STAGGER = 0.01
+MARK_LIFT = 0.02
+ARC_STEP = 10.0
+
+ROAD_COLOUR = [0.22, 0.22, 0.24, 1]
+YARD_COLOUR = [0.3, 0.3, 0.3, 1]
+KERB_COLOUR = [0.85, 0.85, 0.8, 1]
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+class Pose:
+    """A point on the ground with a heading."""
+
+    def __init__(self, x, z, yaw):
+        self.x, self.z, self.yaw = float(x), float(z), float(yaw)
+
+    def forward(self):
+        a = math.radians(self.yaw)
+        return math.sin(a), math.cos(a)
+
+    def right(self):
+        a = math.radians(self.yaw)
+        return math.cos(a), -math.sin(a)
+
+    def ahead(self, forward=0.0, right=0.0, turn=0.0):
+        """The pose moved along its own axes and turned by `turn` degrees."""
+        fx, fz = self.forward()
+        rx, rz = self.right()
+        return Pose(self.x + fx * forward + rx * right, self.z + fz * forward + rz * right,
+                    self.yaw + turn)
+
+    def position(self, y=0.0):
+        return r3([self.x, y, self.z])
+
+    def rotation(self):
+        return r3([0, self.yaw % 360.0, 0])
+
+
+def box(name, pose, size, colour, y=None, collider=True, texture=None, tiling=None, mesh="box"):
+    """A box standing on the ground (or centred at `y`), optionally with a static collider."""
+    material = {"color": colour}
+    if texture:
+        material["texture"] = texture
+        if tiling:
+            material["tiling"] = r3(tiling)
+    components = [{"type": "MeshRenderer", "mesh": mesh, "size": r3(size), "materials": [material]}]
+    if collider:
+        components.append({"type": "BoxCollider", "size": r3(size)})
+    return {"name": name, "position": pose.position(size[1] / 2 if y is None else y),
+            "rotation": pose.rotation(), "components": components}
+
+
+class Route:
+    """The drive as a polyline; each call extends it from the current pose."""
+
+    def __init__(self, width, start=None):
+        self.width = float(width)
+        self.pose = start or Pose(0, 0, 0)
+        self.start = self.pose
+        # (from, to, kerbs, on_path) for every piece.
+        self.pieces = []
+        self.path = [(self.pose.x, self.pose.z)]
+        self.poses = {}
+
+    def here(self):
+        return Pose(self.pose.x, self.pose.z, self.pose.yaw)
+
+    def straight(self, length, kerbs=True, path=True):
+        end = self.pose.ahead(length)
+        self.pieces.append((self.pose, end, kerbs, path))
+        self.pose = end
+        if path:
+            self.path.append((end.x, end.z))
+        return self
+
+    def right(self, degrees, radius, path=True):
+        return self._arc(degrees, radius, path)
+
+    def left(self, degrees, radius, path=True):
+        return self._arc(-degrees, radius, path)
+
+    def _arc(self, degrees, radius, path):
+        steps = max(1, int(math.ceil(abs(degrees) / ARC_STEP)))
+        step = degrees / steps
+        chord = 2 * radius * math.sin(math.radians(abs(step)) / 2)
+        for _ in range(steps):
+            # Each chord runs from the arc's point to the next, at the mean heading of the two.
+            mid = self.pose.ahead(0, 0, step / 2)
+            end = mid.ahead(chord)
+            end = Pose(end.x, end.z, self.pose.yaw + step)
+            self.pieces.append((Pose(self.pose.x, self.pose.z, mid.yaw), end, False, path))
+            self.pose = end
+            if path:
+                self.path.append((end.x, end.z))
+        return self
+
+    def mark(self, name):
+        """Remembers the current pose under a name, for placing a mission there."""
+        self.poses[name] = self.here()
+        return self
+
+    def __getitem__(self, name):
+        return self.poses[name]
+
+    def length(self):
+        return sum(math.dist((a.x, a.z), (b.x, b.z)) for a, b, _, p in self.pieces if p)
+
+    def distance_to(self, x, z):
+        """Distance from a ground point to the nearest piece's centre line."""
+        best = float("inf")
+        for a, b, _, _ in self.pieces:
+            ax, az, bx, bz = a.x, a.z, b.x, b.z
+            dx, dz = bx - ax, bz - az
+            n = dx * dx + dz * dz
+            t = 0.0 if n == 0 else max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / n))
+            best = min(best, math.dist((x, z), (ax + t * dx, az + t * dz)))
+        return best
+
+
+class Level:
+    """One level template: the route, what stands on it and the start panel."""
+
+    def __init__(self, number, comment, width=12, start=None):
+        self.number = number
+        self.comment = comment
+        self.route = Route(width, start)
+        self.objects = []  # children of Route besides the generated ones
+        self.top = []  # children of the level root besides Route and Intro
+        self.keep_out = []  # (x, z, radius) where no scenery may stand
+        self.intro_text = "Drive along the road and park on the green mark before the time runs out."
+        self.intro = None
+        self.yards = []
+        self.extra_pieces = []  # side roads: (from, to, kerbs, on_path) off the drive
+
+    # Placing things
+
+    def place(self, obj, pose, keep_clear=10.0):
+        """Puts a scene object (a dict, or a prefab placement) under Route at a pose."""
+        obj = dict(obj)
+        obj.setdefault("position", pose.position())
+        obj.setdefault("rotation", pose.rotation())
+        self.objects.append(obj)
+        if keep_clear:
+            self.keep_out.append((pose.x, pose.z, keep_clear))
+        return obj
+
+    def yard(self, name, pose, width, length):
+        """A paved area (with a collider) centred on a pose: a yard, a parking lot, a forecourt."""
+        self.yards.append(box(name, pose, [width, ROAD_THICKNESS, length], YARD_COLOUR,
+                              y=ROAD_TOP - ROAD_THICKNESS / 2 + ROAD_STAGGER * 2,
+                              texture="asphalt.png", tiling=[width / 4, length / 4]))
+        self.keep_out.append((pose.x, pose.z, max(width, length) / 2 + 2))
+
+    def side_road(self, pose, length):
+        """A road off the drive (the main road a turn-off leaves, a dead end): no waypoints, no kerbs."""
+        self.extra_pieces.append((Pose(pose.x, pose.z, pose.yaw), pose.ahead(length), False, False))
+
+    def finish_plain(self, pose=None, name="Finish"):
+        """The plain finish: a trigger across the road and the parking marks 12 m past it."""
+        pose = pose or self.route.here()
+        w = self.route.width
+        fid = "finish" if name == "Finish" else name.lower()
+
+        def mark(mark_name, colour, active=True):
+            m = {"name": mark_name, "position": [0, MARK_LIFT + ROAD_TOP + ROAD_STAGGER, 12],
+                 "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [4, 1, 9],
+                                 "materials": [{"color": colour}]}]}
+            if not active:
+                m["active"] = False
+            return m
+
+        def post(post_name, x, y, size, colour):
+            return {"name": post_name, "position": r3([x, y, 0]), "active": False,
+                    "components": [{"type": "MeshRenderer", "mesh": "box", "size": r3(size),
+                                    "materials": [{"color": colour}]}]}
+
+        obj = {
+            "name": name, "id": fid, "position": pose.position(), "rotation": pose.rotation(),
+            "components": [
+                {"type": "BoxCollider", "size": r3([w, 4, 6]), "center": [0, 2, 0], "is_trigger": True},
+                {"type": "FinishLine", "Jashan": f"#{fid}/Jashan", "ParkingWhite": f"#{fid}/ParkingWhite",
+                 "ParkingGreen": f"#{fid}/ParkingGreen", "playerpos": f"#{fid}/ParkPosition",
+                 "Finish1": f"#{fid}/Finish1", "Finish2": f"#{fid}/Finish2", "Finish3": f"#{fid}/Finish3"},
+            ],
+            "children": [
+                mark("ParkingWhite", [1, 1, 1, 1]),
+                mark("ParkingGreen", [0.1, 0.8, 0.2, 1], active=False),
+                {"name": "ParkPosition", "position": [0, 0.1 + ROAD_TOP, 12]},
+                {"name": "Jashan", "active": False, "position": [0, 6, 12],
+                 "components": [{"type": "ParticleSystem", "play_on_awake": True, "rate": 60, "speed": 4,
+                                 "color": [1, 0.85, 0.2, 1]}]},
+                post("Finish1", -(w / 2 + 1), 3, [0.4, 6, 0.4], [0.9, 0.1, 0.1, 1]),
+                post("Finish2", 0, 6, [w + 2, 0.6, 0.4], [1, 1, 1, 1]),
+                post("Finish3", w / 2 + 1, 3, [0.4, 6, 0.4], [0.1, 0.3, 0.9, 1]),
+            ],
+        }
+        self.objects.append(obj)
+        self.keep_out.append((pose.x, pose.z, 20))
+        return obj
+
+    # Building the template
+
+    def _road(self):
+        pieces = []
+        w = self.route.width
+        for i, (a, b, _, _) in enumerate(self.route.pieces + self.extra_pieces):
+            length = math.dist((a.x, a.z), (b.x, b.z))
+            # Overlap the neighbours by the widest joint gap (a 10 degree arc step).
+            extend = w / 2 * math.tan(math.radians(ARC_STEP / 2)) + 0.1
+            centre = Pose((a.x + b.x) / 2, (a.z + b.z) / 2, a.yaw)
+            top = ROAD_TOP + (i % 2) * ROAD_STAGGER
+            size = [w, ROAD_THICKNESS, length + 2 * extend]
+            pieces.append(box(f"Road{i}", centre, size, ROAD_COLOUR, y=top - ROAD_THICKNESS / 2,
+                              texture="road.png", tiling=[1, size[2] / 10]))
+        return pieces
+
+    def _on_other_road(self, own, x, z, margin):
+        """Whether a ground point lies on a road that does not join piece `own` directly."""
+        w = self.route.width
+        for j, (a, b, _, _) in enumerate(self.route.pieces + self.extra_pieces):
+            if abs(j - own) <= 12:  # the pieces of the turns on either side
+                continue
+            dx, dz = b.x - a.x, b.z - a.z
+            n = dx * dx + dz * dz
+            t = 0.0 if n == 0 else max(0.0, min(1.0, ((x - a.x) * dx + (z - a.z) * dz) / n))
+            if math.dist((x, z), (a.x + t * dx, a.z + t * dz)) < w / 2 + margin:
+                return True
+        return False
+
+    def _kerbs(self, gap_every=40.0, gap=6.0):
+        kerbs = []
+        w = self.route.width
+        n = 0
+        for i, (a, b, want, _) in enumerate(self.route.pieces):
+            if not want:
+                continue
+            length = math.dist((a.x, a.z), (b.x, b.z))
+            # Short of the ends, so a kerb never reaches into the next piece at a turn.
+            start, end = w / 2 + 1.0, length - (w / 2 + 1.0)
+            s = start
+            while s < end - 2.0:
+                run = min(gap_every - gap, end - s)
+                for side, sign in (("L", -1), ("R", 1)):
+                    p = a.ahead(s + run / 2, sign * (w / 2 + 0.3))
+                    # A kerb never closes a crossing or a junction with another road.
+                    ends = [a.ahead(s + k * run / 4, sign * (w / 2 + 0.3)) for k in range(5)]
+                    if any(self._on_other_road(i, e.x, e.z, 1.0) for e in ends):
+                        continue
+                    kerbs.append(box(f"Kerb{n}{side}", p, [0.6, 0.7, run], KERB_COLOUR))
+                n += 1
+                s += gap_every
+        return kerbs
+
+    def _path(self):
+        children = [{"name": f"P{i}", "position": r3([x, 0, z])} for i, (x, z) in enumerate(self.route.path)]
+        return {"name": "Path", "children": children}
+
+    def scenery(self, seed, houses=6, trees=24, cones=8):
+        """Houses, trees and cones beside the route, kept off the road and away from the goals."""
+        rng = random.Random(seed)
+        w = self.route.width
+        pts = self.route.path
+        props = []
+
+        def spot(min_d, max_d):
+            for _ in range(200):
+                i = rng.randrange(len(pts))
+                x, z = pts[i]
+                ang = rng.uniform(0, 2 * math.pi)
+                d = rng.uniform(w / 2 + min_d, w / 2 + max_d)
+                x, z = x + math.cos(ang) * d, z + math.sin(ang) * d
+                if self.route.distance_to(x, z) < w / 2 + min_d:
+                    continue
+                if any(math.dist((x, z), (kx, kz)) < kr for kx, kz, kr in self.keep_out):
+                    continue
+                if any(math.dist((x, z), (px, pz)) < pr for px, pz, pr in placed):
+                    continue
+                return x, z
+            return None
+
+        placed = []
+        for i in range(houses):
+            s = spot(12, 26)
+            if s:
+                placed.append((s[0], s[1], 9))
+                props.append({"name": f"House{i}", "position": r3([s[0], 0, s[1]]),
+                              "rotation": [0, rng.choice([0, 90, 180, 270]), 0],
+                              "components": [{"type": "MeshRenderer", "mesh": "house.gltf"},
+                                             {"type": "BoxCollider", "size": [8, 6, 8], "center": [0, 3, 0]}]})
+        for i in range(trees):
+            s = spot(5, 30)
+            if s:
+                placed.append((s[0], s[1], 3))
+                h = rng.uniform(3.5, 6.0)
+                props.append({"name": f"Tree{i}", "position": r3([s[0], 0, s[1]]), "children": [
+                    {"name": "Trunk", "position": r3([0, h * 0.25, 0]), "components": [
+                        {"type": "MeshRenderer", "mesh": "cylinder", "size": r3([0.5, h * 0.5, 0.5]),
+                         "materials": [{"color": [0.4, 0.27, 0.15, 1]}]},
+                        {"type": "BoxCollider", "size": r3([0.5, h * 0.5, 0.5])}]},
+                    {"name": "Crown", "position": r3([0, h * 0.7, 0]), "components": [
+                        {"type": "MeshRenderer", "mesh": "sphere", "size": r3([h * 0.6, h * 0.6, h * 0.6]),
+                         "materials": [{"color": [0.18, 0.45, 0.16, 1]}]}]}]})
+        for i in range(cones):
+            s = spot(1.5, 3)
+            if s:
+                placed.append((s[0], s[1], 1))
+                props.append({"name": f"Cone{i}", "position": r3([s[0], 0.4, s[1]]), "components": [
+                    {"type": "MeshRenderer", "mesh": "cylinder", "size": [0.5, 0.8, 0.5],
+                     "materials": [{"color": [1, 0.45, 0, 1]}]},
+                    {"type": "BoxCollider", "size": [0.5, 0.8, 0.5]}]})
+        self._scenery = props
+        return self
+
+    def _intro(self):
+        if self.intro is not None:
+            return self.intro
+        return {"name": "Intro", "id": "intro", "components": [
+            {"type": "Cutscene", "startInstuctionpanel": "#intro/StartPanel"}], "children": [
+            {"name": "StartPanel", "components": [
+                {"type": "Image", "rect": [-360, -200, 720, 400], "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
+                {"name": "Title", "components": [
+                    {"type": "Text", "text": f"Level {self.number}", "rect": [-300, 110, 600, 60], "font_size": 40}]},
+                {"name": "Goal", "components": [
+                    {"type": "Text", "text": self.intro_text, "rect": [-320, -10, 640, 100], "font_size": 24}]},
+                {"name": "Start", "components": [
+                    {"type": "Image", "rect": [-110, -170, 220, 70], "color": [0.15, 0.6, 0.2, 1]},
+                    {"type": "Button", "on_click": [{"target": "#intro", "call": "Cutscene.Khtm"}]}], "children": [
+                    {"name": "Label", "components": [
+                        {"type": "Text", "text": "Start", "rect": [-100, -30, 200, 60], "font_size": 30}]}]}]}]}
+
+    def template(self):
+        start = self.route.start
+        route = {"name": "Route", "children": [
+            {"name": "Spawn", "position": start.position(ROAD_TOP), "rotation": start.rotation(),
+             "components": [{"type": "VehicleLoader"}]},
+            {"name": "Road", "children": self._road() + self.yards},
+            {"name": "Props", "children": self._kerbs() + getattr(self, "_scenery", [])},
+            self._path(),
+        ] + self.objects}
+        return {"comment": self.comment, "object": {"name": f"Level{self.number}",
+                                                     "children": [route, self._intro()] + self.top}}
+
+    def write(self, out_dir=None):
+        out_dir = out_dir or os.path.join(DATA, "levels")
+        path = os.path.join(out_dir, f"Level{self.number}.json")
+        with open(path, "w") as f:
+            json.dump(self.template(), f, indent=1)
+            f.write("\n")
+        return path
