@@ -1,6 +1,6 @@
 // The window's sound back end follows sound sources into SDL2_mixer channels, over SDL's dummy audio driver.
 #if HAULAGE_HAS_WINDOW
-#include "platform/window/sound_backend.h"
+#include "frontend/sound_backend.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/window/sound_backend.h"
+#include "frontend/sound_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/gl_program.h"
-#include "platform/window/particles.h"
-#include "platform/window/render_targets.h"
-#include "platform/window/textures.h"
+#include "frontend/gl_program.h"
+#include "frontend/particles.h"
+#include "frontend/render_targets.h"
+#include "frontend/textures.h"
 
 namespace hl {
 

@@ -1,4 +1,4 @@
-#include "platform/window/screenshot.h"
+#include "frontend/screenshot.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

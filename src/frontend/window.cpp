@@ -12,17 +12,17 @@
 #include <string>
 
 #include "app/app.h"
+#include "frontend/event_script.h"
+#include "frontend/gl_window.h"
+#include "frontend/input_frontend.h"
+#include "frontend/scene_renderer.h"
+#include "frontend/screenshot.h"
+#include "frontend/sound_backend.h"
+#include "frontend/ui_layer.h"
 #include "platform/engine.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/trace/probes.h"
-#include "platform/window/event_script.h"
-#include "platform/window/gl_window.h"
-#include "platform/window/input_frontend.h"
-#include "platform/window/scene_renderer.h"
-#include "platform/window/screenshot.h"
-#include "platform/window/sound_backend.h"
-#include "platform/window/ui_layer.h"
 
 namespace hl {
 

@@ -1,4 +1,4 @@
-#include "platform/window/textures.h"
+#include "frontend/textures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

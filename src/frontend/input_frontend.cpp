@@ -1,11 +1,11 @@
-#include "platform/window/input_frontend.h"
+#include "frontend/input_frontend.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
+#include "frontend/ui_layer.h"
 #include "platform/input/input.h"
-#include "platform/window/ui_layer.h"
 
 namespace hl {
 

@@ -1,4 +1,4 @@
-#include "platform/window/event_script.h"
+#include "frontend/event_script.h"
 
 #include <algorithm>
 #include <cmath>

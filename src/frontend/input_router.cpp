@@ -1,4 +1,4 @@
-#include "platform/window/input_router.h"
+#include "frontend/input_router.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include "app/app.h"
+#include "frontend/gl_window.h"
+#include "frontend/scene_renderer.h"
+#include "frontend/screenshot.h"
+#include "frontend/ui_layer.h"
 #include "platform/scene/world.h"
-#include "platform/window/gl_window.h"
-#include "platform/window/scene_renderer.h"
-#include "platform/window/screenshot.h"
-#include "platform/window/ui_layer.h"
 
 namespace hl {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/gl_program.h"
 #include "platform/scene/handle.h"
-#include "platform/window/gl_program.h"
 
 namespace hl {
 

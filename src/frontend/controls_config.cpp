@@ -1,4 +1,4 @@
-#include "platform/window/controls_config.h"
+#include "frontend/controls_config.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/window/input_panel.h"
+#include "frontend/input_panel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "frontend/controls_config.h"
 #include "platform/input/input.h"
-#include "platform/window/controls_config.h"
 
 namespace hl {
 

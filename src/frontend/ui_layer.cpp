@@ -1,4 +1,4 @@
-#include "platform/window/ui_layer.h"
+#include "frontend/ui_layer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/window/gltf_loader.h"
+#include "frontend/gltf_loader.h"
 
 // The models carry no images, so the loader is built without an image decoder.
 #define TINYGLTF_IMPLEMENTATION

@@ -1,4 +1,4 @@
-#include "platform/window/meshes.h"
+#include "frontend/meshes.h"
 
 #include <algorithm>
 #include <cmath>

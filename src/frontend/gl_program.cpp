@@ -1,4 +1,4 @@
-#include "platform/window/gl_program.h"
+#include "frontend/gl_program.h"
 
 namespace hl {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/controls_config.h"
-#include "platform/window/ui_layer.h"
+#include "frontend/controls_config.h"
+#include "frontend/ui_layer.h"
 
 namespace hl {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/window/controls_config.h"
-#include "platform/window/input_panel.h"
-#include "platform/window/input_router.h"
+#include "frontend/controls_config.h"
+#include "frontend/input_panel.h"
+#include "frontend/input_router.h"
 
 namespace hl {
 

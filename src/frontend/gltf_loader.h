@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/window/meshes.h"
+#include "frontend/meshes.h"
 
 namespace hl {
 

@@ -1,4 +1,4 @@
-#include "platform/window/render_targets.h"
+#include "frontend/render_targets.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/window/scene_renderer.h"
+#include "frontend/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/gltf_loader.h"
+#include "frontend/meshes.h"
 #include "platform/engine.h"
 #include "platform/render/render.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
-#include "platform/window/gltf_loader.h"
-#include "platform/window/meshes.h"
 
 namespace hl {
 

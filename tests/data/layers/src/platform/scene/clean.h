@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
