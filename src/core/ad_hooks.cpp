@@ -41,7 +41,7 @@ HL_DECLARE(RevenueTracking) {
 void Adscallingmm::awake() { instance = hl::Ref<Adscallingmm>(this); }
 
 void Adscallingmm::Cash() {
-  core::key::add(core::key::coins, -200);
+  haulage::key::add(haulage::key::coins, -200);
   PopupPanel->set_active(false);
 }
 

@@ -34,15 +34,15 @@ hl::Task FixSplash::UpdateSplash() {
 void Splash::start() {
   hl::engine().clock.set_scale(1.0);
   hl::Prefs& prefs = hl::prefs();
-  if (prefs.get_int(core::key::give_reward) == 0) prefs.set_int(core::key::give_reward, 1);
-  if (prefs.get_int(core::key::give_reward) == 1) {
-    core::key::add(core::key::coins, 500);
-    prefs.set_int(core::key::give_reward, 2);
+  if (prefs.get_int(haulage::key::give_reward) == 0) prefs.set_int(haulage::key::give_reward, 1);
+  if (prefs.get_int(haulage::key::give_reward) == 1) {
+    haulage::key::add(haulage::key::coins, 500);
+    prefs.set_int(haulage::key::give_reward, 2);
   }
 }
 
 void LoadingScreen1::start() {
-  hl::prefs().set_float(core::key::master_volume, 1.0f);
+  hl::prefs().set_float(haulage::key::master_volume, 1.0f);
   MoveToMainMenu();
 }
 

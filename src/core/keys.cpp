@@ -2,7 +2,7 @@
 
 #include "platform/store/prefs.h"
 
-namespace core::key {
+namespace haulage::key {
 
 std::string per_truck(std::string_view prefix, int index) { return std::string(prefix) + std::to_string(index); }
 
@@ -13,4 +13,4 @@ int unlocked_levels() {
   return hl::prefs().get_int(levels);
 }
 
-}  // namespace core::key
+}  // namespace haulage::key

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace core::key {
+namespace haulage::key {
 
 inline constexpr std::string_view coins = "coins";
 inline constexpr std::string_view levels = "levels";
@@ -34,4 +34,4 @@ void add(std::string_view key, int delta);
 // The highest level the player may start: "levels", written as 1 when it reads 0.
 int unlocked_levels();
 
-}  // namespace core::key
+}  // namespace haulage::key

@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 
-namespace core {
+namespace haulage {
 
 hl::Task LoadSceneName(std::shared_ptr<hl::AsyncLoad>& async, float maxLoadingTime, std::string sceneName) {
   co_await hl::game_seconds(maxLoadingTime);
@@ -25,4 +25,4 @@ hl::Task LoadingProgress(hl::Ref<hl::Slider> loadingSlider, hl::Ref<hl::Text> lo
   }
 }
 
-}  // namespace core
+}  // namespace haulage

@@ -15,7 +15,7 @@ class Slider;
 class Text;
 }  // namespace hl
 
-namespace core {
+namespace haulage {
 
 // Waits `maxLoadingTime` seconds of game time, then loads `sceneName` in the background
 // into `async` and waits frame by frame until it is done; the owner's scene goes with it.
@@ -26,4 +26,4 @@ hl::Task LoadSceneName(std::shared_ptr<hl::AsyncLoad>& async, float maxLoadingTi
 // percentage ("74%").
 hl::Task LoadingProgress(hl::Ref<hl::Slider> loadingSlider, hl::Ref<hl::Text> loadingCountText, float maxLoadingTime);
 
-}  // namespace core
+}  // namespace haulage

@@ -8,7 +8,7 @@
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 
-namespace core {
+namespace haulage {
 
 bool online() { return hl::device().internet_reachable; }
 
@@ -33,4 +33,4 @@ std::string web_address(std::string_view name) {
   throw hl::ContentError("settings.json: web." + std::string(name) + ": needs a text address");
 }
 
-}  // namespace core
+}  // namespace haulage

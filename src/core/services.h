@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace core {
+namespace haulage {
 
 // Reachable through any network counts as online.
 bool online();
@@ -21,4 +21,4 @@ void log_event(const std::string& name, const std::string& parameter, const std:
 // raises ContentError when it is missing.
 std::string web_address(std::string_view name);
 
-}  // namespace core
+}  // namespace haulage

@@ -132,16 +132,16 @@ void GamePlay::Pause() {
   pausePanel->set_active(true);
   set_time_scale(0.0);
   if (vehicle) vehicle->body().kinematic = false;
-  core::log_event("LevelPause", level_text(), "");
-  core::change_banner(kBannerFullScreen);
+  haulage::log_event("LevelPause", level_text(), "");
+  haulage::change_banner(kBannerFullScreen);
 }
 
 void GamePlay::Resume() {
   TimerTest::Instance->TimerStart = true;
   set_time_scale(1.0);
   if (hl::VehicleController* vehicle = player()) vehicle->start_engine();
-  core::change_banner(kBannerDriving);
-  if (!core::online()) {
+  haulage::change_banner(kBannerDriving);
+  if (!haulage::online()) {
     pausePanel->set_active(false);
     return;
   }
@@ -150,13 +150,13 @@ void GamePlay::Resume() {
 }
 
 void GamePlay::leave_for(const std::string& scene) {
-  if (core::online()) {
+  if (haulage::online()) {
     start_sequence(ActiveInterstitial(scene));
   } else {
-    start_sequence(core::LoadSceneName(async, kSceneLoadWait, scene));
-    start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
+    start_sequence(haulage::LoadSceneName(async, kSceneLoadWait, scene));
+    start_sequence(haulage::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
   }
-  core::change_banner(kBannerDriving);
+  haulage::change_banner(kBannerDriving);
 }
 
 void GamePlay::Restart() {
@@ -190,34 +190,34 @@ void GamePlay::freeze_player_for_result() {
 void GamePlay::LevelComplete() {
   if (MainMenu::myMode == MainMenu::mode::parking) {
     hl::Prefs& prefs = hl::prefs();
-    if (prefs.get_int(core::key::levels) < MainMenu::levelNo + 1)
-      prefs.set_int(core::key::levels, MainMenu::levelNo + 1);
+    if (prefs.get_int(haulage::key::levels) < MainMenu::levelNo + 1)
+      prefs.set_int(haulage::key::levels, MainMenu::levelNo + 1);
   }
   freeze_player_for_result();
-  core::key::add(core::key::coins, kCompletionReward);
+  haulage::key::add(haulage::key::coins, kCompletionReward);
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
   levelCompletePanel->set_active(true);
-  core::change_banner(kBannerFullScreen);
-  core::log_event("LevelComplete", level_text(), "");
+  haulage::change_banner(kBannerFullScreen);
+  haulage::log_event("LevelComplete", level_text(), "");
 }
 
 void GamePlay::LevelFail() {
   freeze_player_for_result();
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
   levelFailPanel->set_active(true);
-  core::change_banner(kBannerFullScreen);
-  core::log_event("LevelFail", level_text(), "");
+  haulage::change_banner(kBannerFullScreen);
+  haulage::log_event("LevelFail", level_text(), "");
 }
 
 hl::Task GamePlay::ActiveInterstitial(std::string sceneName) {
-  start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
-  start_sequence(core::LoadSceneName(async, kSceneLoadWait, sceneName));
+  start_sequence(haulage::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
+  start_sequence(haulage::LoadSceneName(async, kSceneLoadWait, sceneName));
   co_await hl::game_seconds(kInterstitialDelay);
   hl::AdService::Instance->show_interstitial();
 }
 
 hl::Task GamePlay::ActiveInterstitialResume() {
-  start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
+  start_sequence(haulage::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
   co_await hl::game_seconds(kInterstitialDelay);
   hl::AdService::Instance->show_interstitial();
   loadingCountText->set_text("0");
@@ -227,7 +227,7 @@ hl::Task GamePlay::ActiveInterstitialResume() {
 }
 
 void GamePlay::OnAdInit() {
-  if (!core::online()) {
+  if (!haulage::online()) {
     LoadingPanel->set_active(false);
     return;
   }

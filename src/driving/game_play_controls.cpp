@@ -108,13 +108,13 @@ void GamePlay::ChangeControl() {
 
 void GamePlay::SwitchControls() {
   hl::Prefs& prefs = hl::prefs();
-  switch (prefs.get_int(core::key::control)) {
+  switch (prefs.get_int(haulage::key::control)) {
     case 0:
-      prefs.set_int(core::key::control, 1);
+      prefs.set_int(haulage::key::control, 1);
       hl::set_control_type(hl::ControlType::SteeringWheel);
       break;
     case 1:
-      prefs.set_int(core::key::control, 0);
+      prefs.set_int(haulage::key::control, 0);
       hl::set_control_type(hl::ControlType::TouchButtons);
       break;
     default:

@@ -58,8 +58,8 @@ void LevelSeletion::selectLevel() {
 
 void LevelSeletion::start() {
   hl::Prefs& prefs = hl::prefs();
-  SoundSlider->set_value(prefs.get_float(core::key::sound_volume, ButtonsSound->volume));
-  switch (prefs.get_int(core::key::control_index)) {
+  SoundSlider->set_value(prefs.get_float(haulage::key::sound_volume, ButtonsSound->volume));
+  switch (prefs.get_int(haulage::key::control_index)) {
     case 0:
       hl::set_control_type(hl::ControlType::TouchButtons);
       break;
@@ -77,7 +77,7 @@ void LevelSeletion::start() {
 void LevelSeletion::update() { ButtonsSound->volume = SoundSlider->value(); }
 
 void LevelSeletion::RewardAd() {
-  if (!core::online()) {
+  if (!haulage::online()) {
     internetpanel->set_active(true);
     return;
   }

@@ -27,7 +27,7 @@ std::string LevelLockImages::content_error() const {
 
 void LevelLockImages::awake() { instance = hl::Ref<LevelLockImages>(this); }
 
-void LevelLockImages::on_enable() { unlocklevelindex = core::key::unlocked_levels(); }
+void LevelLockImages::on_enable() { unlocklevelindex = haulage::key::unlocked_levels(); }
 
 void LevelLockImages::start() {
   for (const hl::ObjectRef& lock : LockImage) lock->set_active(true);

@@ -8,7 +8,7 @@
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 
-using namespace menu;
+using namespace haulage;
 
 hl::Task MainMenu::load_Loading() {
   if (levelNo > unlocklevelindex) {
@@ -21,28 +21,28 @@ hl::Task MainMenu::load_Loading() {
   panel(kSelectionPanel).set_active(false);
   panel(kLoadingPanel).set_active(true);
   Afterload_Loading();
-  core::log_event("LevelSelect", std::to_string(levelNo), "");
-  core::log_event("SelectVehicle", std::to_string(carNumber), "");
+  haulage::log_event("LevelSelect", std::to_string(levelNo), "");
+  haulage::log_event("SelectVehicle", std::to_string(carNumber), "");
 }
 
 void MainMenu::Afterload_Loading() {
-  if (core::online()) {
+  if (haulage::online()) {
     start_sequence(ActiveInterstitial());
     return;
   }
-  start_sequence(core::LoadSceneName(async, 4, "GamePlay"));
-  start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, 4));
+  start_sequence(haulage::LoadSceneName(async, 4, "GamePlay"));
+  start_sequence(haulage::LoadingProgress(loadingSlider, loadingCountText, 4));
 }
 
 hl::Task MainMenu::ActiveInterstitial() {
-  start_sequence(core::LoadSceneName(async, 4, "GamePlay"));
-  start_sequence(core::LoadingProgress(loadingSlider, loadingCountText, 4));
+  start_sequence(haulage::LoadSceneName(async, 4, "GamePlay"));
+  start_sequence(haulage::LoadingProgress(loadingSlider, loadingCountText, 4));
   co_await hl::game_seconds(2);
   hl::AdService::Instance->show_interstitial();
 }
 
 void MainMenu::StartGame() {
-  hl::prefs().set_int(core::key::start_panel, 1);
+  hl::prefs().set_int(haulage::key::start_panel, 1);
   panel(kStartPanel).set_active(false);
   panel(kHomePanel).set_active(true);
 }

@@ -97,7 +97,7 @@ HL_DECLARE(MainMenu) {
       .op("FpsOn", &MainMenu::FpsOn);
 }
 
-using namespace menu;
+using namespace haulage;
 
 std::string MainMenu::content_error() const {
   if (TotalCars.empty()) return "TotalCars needs at least one truck";
@@ -117,7 +117,7 @@ void MainMenu::on_enable() {
   TotalCars.at(0)->set_active(true);
   CheckCarAdNo();
   SelectCar();
-  unlocklevelindex = core::key::unlocked_levels();
+  unlocklevelindex = haulage::key::unlocked_levels();
 }
 
 void MainMenu::start() {
@@ -128,27 +128,27 @@ void MainMenu::start() {
   device.cursor_visible = true;
   device.cursor_locked = false;
   hl::engine().clock.set_scale(1.0);
-  SoundSlider->set_value(prefs.get_float(core::key::sound_volume, ButtonsSound->volume));
-  MusicSlider->set_value(prefs.get_float(core::key::music_volume, MusicSound->volume));
+  SoundSlider->set_value(prefs.get_float(haulage::key::sound_volume, ButtonsSound->volume));
+  MusicSlider->set_value(prefs.get_float(haulage::key::music_volume, MusicSound->volume));
 
-  QIndex = prefs.get_int(core::key::quality_index);
+  QIndex = prefs.get_int(haulage::key::quality_index);
   device.quality_level = QIndex;
   show_one_of({LowBG, MediumBG, HighBG}, QIndex);
 
-  SIndex = prefs.get_int(core::key::sound_setting);
+  SIndex = prefs.get_int(haulage::key::sound_setting);
   if (SIndex == 0 || SIndex == 1) {
     master = SIndex == 0 ? 1.0f : 0.0f;
     SoundOnImg->set_active(SIndex == 1);
     SoundOffImg->set_active(SIndex == 0);
   }
 
-  CIndex = prefs.get_int(core::key::control_index);
+  CIndex = prefs.get_int(haulage::key::control_index);
   if (CIndex >= 0 && CIndex <= 2) {
     hl::set_control_type(control_type_of(CIndex));
     show_one_of({TouchControl, SteeringControl, GyroControl}, CIndex);
   }
 
-  int sound = prefs.get_int(core::key::sound);
+  int sound = prefs.get_int(haulage::key::sound);
   if (sound == 1) master = 0.0f;
   if (sound == 2) master = 1.0f;
   if (master == 0.0f || master == 1.0f) {
@@ -156,12 +156,12 @@ void MainMenu::start() {
     SoundOff->set_active(master == 0.0f);
   }
 
-  core::change_banner(0);
-  core::log_event("MainMenu");
+  haulage::change_banner(0);
+  haulage::log_event("MainMenu");
 }
 
 void MainMenu::update() {
-  TotalScore = hl::prefs().get_int(core::key::coins);
+  TotalScore = hl::prefs().get_int(haulage::key::coins);
   totalCoins->set_text(std::to_string(TotalScore) + "$");
   ButtonsSound->volume = SoundSlider->value();
   MusicSound->volume = MusicSlider->value();
@@ -244,15 +244,15 @@ void MainMenu::MenuSelection(std::string command) {
        [](MainMenu& m) {
          m.panel(kSettingsPanel).set_active(true);
          m.panel(kHomePanel).set_active(false);
-         core::change_banner(2);
-         core::log_event("Setting");
+         haulage::change_banner(2);
+         haulage::log_event("Setting");
        }},
       {"cont",
        [](MainMenu& m) {
          m.panel(kSettingsPanel).set_active(false);
          m.panel(kHomePanel).set_active(true);
-         core::change_banner(0);
-         m.GameQuality(hl::prefs().get_int(core::key::quality_index));
+         haulage::change_banner(0);
+         m.GameQuality(hl::prefs().get_int(haulage::key::quality_index));
        }},
       {"missions", [](MainMenu& m) { m.panel(kSettingsPanel).set_active(true); }},
       {"agree",
@@ -266,15 +266,15 @@ void MainMenu::MenuSelection(std::string command) {
            m.panel(kQuitPanel).set_active(true);
            m.panel(kHomePanel).set_active(false);
          }
-         core::change_banner(2);
-         core::log_event("Exit");
+         haulage::change_banner(2);
+         haulage::log_event("Exit");
        }},
       {"yes", [](MainMenu&) { hl::device().quit(); }},
       {"no",
        [](MainMenu& m) {
          m.panel(kQuitPanel).set_active(false);
          m.panel(kHomePanel).set_active(true);
-         core::change_banner(0);
+         haulage::change_banner(0);
        }},
       {"soundon", [](MainMenu& m) { set_master_volume(0.0f, m.SoundOn, m.SoundOff); }},
       {"soundoff", [](MainMenu& m) { set_master_volume(1.0f, m.SoundOn, m.SoundOff); }},
@@ -283,9 +283,9 @@ void MainMenu::MenuSelection(std::string command) {
       {"touch", [](MainMenu&) { hl::set_control_type(hl::ControlType::TouchButtons); }},
       {"steer", [](MainMenu&) { hl::set_control_type(hl::ControlType::SteeringWheel); }},
       {"tilt", [](MainMenu&) { hl::set_control_type(hl::ControlType::Tilt); }},
-      {"rateus", [](MainMenu&) { hl::device().open_url(core::web_address("store_page")); }},
-      {"more", [](MainMenu&) { hl::device().open_url(core::web_address("developer_page")); }},
-      {"policy", [](MainMenu&) { hl::device().open_url(core::web_address("privacy_policy")); }},
+      {"rateus", [](MainMenu&) { hl::device().open_url(haulage::web_address("store_page")); }},
+      {"more", [](MainMenu&) { hl::device().open_url(haulage::web_address("developer_page")); }},
+      {"policy", [](MainMenu&) { hl::device().open_url(haulage::web_address("privacy_policy")); }},
   };
 
   std::string text = normalised(command);

@@ -3,7 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/scene/object.h"
 
-namespace menu {
+namespace haulage {
 
 void show_one_of(std::initializer_list<hl::ObjectRef> marks, int index) {
   if (index < 0 || index >= static_cast<int>(marks.size())) return;
@@ -28,4 +28,4 @@ hl::ControlType control_type_of(int index) {
   }
 }
 
-}  // namespace menu
+}  // namespace haulage

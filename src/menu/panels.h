@@ -6,7 +6,7 @@
 #include "platform/scene/handle.h"
 #include "platform/vehicle/vehicle_system.h"
 
-namespace menu {
+namespace haulage {
 
 inline constexpr int kLoadingPanel = 0;
 inline constexpr int kHomePanel = 1;
@@ -28,4 +28,4 @@ void set_master_volume(float volume, hl::ObjectRef on_face, hl::ObjectRef off_fa
 // 0 touch-screen buttons, 1 steering wheel, 2 tilt.
 hl::ControlType control_type_of(int index);
 
-}  // namespace menu
+}  // namespace haulage

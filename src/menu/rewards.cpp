@@ -9,15 +9,15 @@
 
 namespace {
 
-std::string reward_key(int truck) { return core::key::per_truck(core::key::reward_car, truck); }
+std::string reward_key(int truck) { return haulage::key::per_truck(haulage::key::reward_car, truck); }
 
 }  // namespace
 
 void MainMenu::CheckCarAdNo() {
   hl::Prefs& prefs = hl::prefs();
-  if (prefs.get_int(core::key::car_reward_ad) != 0) return;
+  if (prefs.get_int(haulage::key::car_reward_ad) != 0) return;
   for (int truck = 0; truck < 3; ++truck) prefs.set_int(reward_key(truck), GiveRewardAdNo.at(truck));
-  prefs.set_int(core::key::car_reward_ad, 1);
+  prefs.set_int(haulage::key::car_reward_ad, 1);
 }
 
 void MainMenu::CheckRewardADNo() {
@@ -27,7 +27,7 @@ void MainMenu::CheckRewardADNo() {
 }
 
 void MainMenu::OnCarRewardAd() {
-  if (!core::online()) {
+  if (!haulage::online()) {
     InternetPanel->set_active(true);
     return;
   }
@@ -36,7 +36,7 @@ void MainMenu::OnCarRewardAd() {
 }
 
 void MainMenu::OnFreeRewardAd() {
-  if (!core::online()) {
+  if (!haulage::online()) {
     InternetPanel->set_active(true);
     return;
   }
@@ -52,11 +52,11 @@ void MainMenu::VSGiveCarReward() {
     CheckRewardADNo();
     return;
   }
-  hl::prefs().set_int(core::key::per_truck(core::key::buy_vehicle, carNumber), 1);
+  hl::prefs().set_int(haulage::key::per_truck(haulage::key::buy_vehicle, carNumber), 1);
   CheckCarPurchase();
 }
 
-void MainMenu::GiveFreeReward() { core::key::add(core::key::coins, 1000); }
+void MainMenu::GiveFreeReward() { haulage::key::add(haulage::key::coins, 1000); }
 
 void MainMenu::RewardFail() { AdnotavailPanel->set_active(true); }
 

@@ -12,7 +12,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_system.h"
 
-using namespace menu;
+using namespace haulage;
 
 namespace {
 
@@ -40,12 +40,12 @@ void MainMenu::VolumeSlider(float volume) {
 }
 
 void MainMenu::SaveVolumeButn() {
-  hl::prefs().set_float(core::key::master_volume, volumeSlider->value());
+  hl::prefs().set_float(haulage::key::master_volume, volumeSlider->value());
   LoadValues();
 }
 
 void MainMenu::LoadValues() {
-  float v = hl::prefs().get_float(core::key::master_volume, 0.0f);
+  float v = hl::prefs().get_float(haulage::key::master_volume, 0.0f);
   volumeSlider->set_value(v);
   hl::audio().master_volume = v;
 }
@@ -54,7 +54,7 @@ void MainMenu::GameQuality(int QNum) {
   QIndex = QNum;
   show_one_of({LowBG, MediumBG, HighBG}, QIndex);
   hl::device().quality_level = QIndex;
-  hl::prefs().set_int(core::key::quality_index, QIndex);
+  hl::prefs().set_int(haulage::key::quality_index, QIndex);
 }
 
 void MainMenu::GameControls(int CNum) {
@@ -72,17 +72,17 @@ void MainMenu::SoundControl(int SoundIndex) {
 
 void MainMenu::SettingSave() {
   hl::Prefs& prefs = hl::prefs();
-  prefs.set_float(core::key::sound_volume, SoundSlider->value());
-  prefs.set_float(core::key::music_volume, MusicSlider->value());
-  prefs.set_int(core::key::quality_index, QIndex);
-  prefs.set_int(core::key::control_index, CIndex);
-  prefs.set_int(core::key::sound_setting, SIndex);
+  prefs.set_float(haulage::key::sound_volume, SoundSlider->value());
+  prefs.set_float(haulage::key::music_volume, MusicSlider->value());
+  prefs.set_int(haulage::key::quality_index, QIndex);
+  prefs.set_int(haulage::key::control_index, CIndex);
+  prefs.set_int(haulage::key::sound_setting, SIndex);
   hl::device().quality_level = QIndex;
   if (CIndex >= 0 && CIndex <= 2) hl::set_control_type(control_type_of(CIndex));
   SettingsPanel->set_active(false);
   panel(kSettingsPanel).set_active(false);
   panel(kHomePanel).set_active(true);
-  core::change_banner(0);
+  haulage::change_banner(0);
 }
 
 // Closing without saving puts the sound switch, the control marks and the quality back
@@ -90,16 +90,16 @@ void MainMenu::SettingSave() {
 void MainMenu::SettingOffBtn() {
   hl::Prefs& prefs = hl::prefs();
   SettingsPanel->set_active(false);
-  bool off = prefs.get_int(core::key::sound_setting) == 1;
+  bool off = prefs.get_int(haulage::key::sound_setting) == 1;
   hl::audio().master_volume = off ? 0.0f : 1.0f;
   tint(SoundOn, off ? kBlue : kWhite);
   tint(SoundOff, off ? kWhite : kBlue);
-  GameControls(prefs.get_int(core::key::control_index));
-  GameQuality(prefs.get_int(core::key::quality_index));
-  core::change_banner(0);
+  GameControls(prefs.get_int(haulage::key::control_index));
+  GameQuality(prefs.get_int(haulage::key::quality_index));
+  haulage::change_banner(0);
 }
 
-void MainMenu::CarSimulator() { hl::device().open_url(core::web_address("cross_promotion")); }
+void MainMenu::CarSimulator() { hl::device().open_url(haulage::web_address("cross_promotion")); }
 
 void MainMenu::FpsOn() {
   ++FpsIndex;

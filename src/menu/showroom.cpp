@@ -6,7 +6,7 @@
 
 namespace {
 
-bool owned(int truck) { return hl::prefs().get_int(core::key::per_truck(core::key::buy_vehicle, truck)) == 1; }
+bool owned(int truck) { return hl::prefs().get_int(haulage::key::per_truck(haulage::key::buy_vehicle, truck)) == 1; }
 
 }  // namespace
 
@@ -54,8 +54,8 @@ void MainMenu::BuyMethod() {
     return;
   }
   TotalScore -= TotalCarPrice[carNumber];
-  hl::prefs().set_int(core::key::per_truck(core::key::buy_vehicle, carNumber), 1);
-  hl::prefs().set_int(core::key::coins, TotalScore);
+  hl::prefs().set_int(haulage::key::per_truck(haulage::key::buy_vehicle, carNumber), 1);
+  hl::prefs().set_int(haulage::key::coins, TotalScore);
   totalCoins->set_text(std::to_string(TotalScore) + "$");
   TotalCarPrice[carNumber] = 0;
   CoinsCars->set_text(std::to_string(TotalCarPrice[carNumber]) + "$");

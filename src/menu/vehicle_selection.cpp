@@ -26,7 +26,7 @@ HL_DECLARE(VehicleSelection) {
 }
 
 namespace {
-std::string buy_key(int truck) { return core::key::per_truck(core::key::buy_vehicle, truck); }
+std::string buy_key(int truck) { return haulage::key::per_truck(haulage::key::buy_vehicle, truck); }
 }  // namespace
 
 std::string VehicleSelection::content_error() const {
@@ -37,7 +37,7 @@ std::string VehicleSelection::content_error() const {
 void VehicleSelection::on_enable() { TotalCars.at(CarIndex)->set_active(true); }
 
 void VehicleSelection::update() {
-  TotalScore = hl::prefs().get_int(core::key::score);
+  TotalScore = hl::prefs().get_int(haulage::key::score);
   TotalScoreText->set_text(std::to_string(TotalScore) + "$");
   Lock->set_active(true);
   CarBuy->set_active(true);
@@ -70,7 +70,7 @@ void VehicleSelection::PlayBtn() {
   if (CarLock)
     NoCashPanel->set_active(true);
   else
-    hl::prefs().set_int(core::key::vehicle, CarIndex);
+    hl::prefs().set_int(haulage::key::vehicle, CarIndex);
 }
 
 void VehicleSelection::BuyBtn() {
@@ -81,7 +81,7 @@ void VehicleSelection::BuyBtn() {
   }
   TotalScore -= TotalCarPrice[CarIndex];
   hl::prefs().set_int(buy_key(CarIndex), 1);
-  hl::prefs().set_int(core::key::score, TotalScore);
+  hl::prefs().set_int(haulage::key::score, TotalScore);
   TotalScoreText->set_text(std::to_string(TotalScore) + "$");
   TotalCarPrice[CarIndex] = 0;
   CarPriceText->set_text(std::to_string(TotalCarPrice[CarIndex]) + "$");

@@ -17,7 +17,7 @@ class ProgressLoad : public GameTest {
     slider = &bar.add<hl::Slider>();
     text = &bar.add<hl::Text>();
   }
-  void start_progress(float seconds) { slider->start_sequence(core::LoadingProgress(slider, text, seconds)); }
+  void start_progress(float seconds) { slider->start_sequence(haulage::LoadingProgress(slider, text, seconds)); }
   hl::Slider* slider = nullptr;
   hl::Text* text = nullptr;
 };
@@ -64,7 +64,7 @@ TEST_F(ProgressLoad, SceneLoadsInTheBackgroundAfterTheWait) {
   open("MainMenu");
   hl::SceneObject& owner = engine.world.create("Owner");
   hl::Text& anchor = owner.add<hl::Text>();
-  anchor.start_sequence(core::LoadSceneName(async, 4, "GameLoading"));
+  anchor.start_sequence(haulage::LoadSceneName(async, 4, "GameLoading"));
   frames(239);
   EXPECT_FALSE(async);
   EXPECT_EQ(engine.scenes->active_name(), "MainMenu");

@@ -142,12 +142,12 @@ TEST_F(DrivingControlsTest, SwitchControlsTogglesTheSceneKeyOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "never written");
-    prefs().delete_key(core::key::control);
-    if (c.stored) prefs().set_int(core::key::control, *c.stored);
+    prefs().delete_key(haulage::key::control);
+    if (c.stored) prefs().set_int(haulage::key::control, *c.stored);
     start_level(1);
     hl::set_control_type(hl::ControlType::Tilt);
     game().SwitchControls();
-    EXPECT_EQ(prefs().get_int(core::key::control), c.after);
+    EXPECT_EQ(prefs().get_int(haulage::key::control), c.after);
     EXPECT_EQ(hl::control_type(), c.type);
     for (const std::string& e : events_of("key.write")) EXPECT_EQ(e, "key.write control " + std::to_string(c.after));
   }

@@ -166,12 +166,12 @@ TEST_F(DrivingTest, CompletionPaysInEveryModeAndUnlocksOnlyInParking) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " level " + std::to_string(c.level) + " levels " +
                  std::to_string(c.levels_before));
-    prefs().set_int(core::key::levels, c.levels_before);
-    prefs().set_int(core::key::coins, 250);
+    prefs().set_int(haulage::key::levels, c.levels_before);
+    prefs().set_int(haulage::key::coins, 250);
     start_level(c.level, c.mode);
     game().LevelComplete();
-    EXPECT_EQ(prefs().get_int(core::key::levels), c.levels_after);
-    EXPECT_EQ(prefs().get_int(core::key::coins), 1250);
+    EXPECT_EQ(prefs().get_int(haulage::key::levels), c.levels_after);
+    EXPECT_EQ(prefs().get_int(haulage::key::coins), 1250);
     EXPECT_TRUE(shown(game().levelCompletePanel));
   }
 }
@@ -179,7 +179,7 @@ TEST_F(DrivingTest, CompletionPaysInEveryModeAndUnlocksOnlyInParking) {
 TEST_F(DrivingTest, ResultsStopTheTruckAndTheCountdown) {
   for (bool complete : {true, false}) {
     SCOPED_TRACE(complete ? "complete" : "fail");
-    prefs().set_int(core::key::coins, 0);
+    prefs().set_int(haulage::key::coins, 0);
     start_level(7);
     engine.clock.set_scale(0.2);
     if (complete)
@@ -193,7 +193,7 @@ TEST_F(DrivingTest, ResultsStopTheTruckAndTheCountdown) {
     EXPECT_FALSE(truck().engine_running);
     EXPECT_EQ(shown(game().levelCompletePanel), complete);
     EXPECT_EQ(shown(game().levelFailPanel), !complete);
-    EXPECT_EQ(prefs().get_int(core::key::coins), complete ? 1000 : 0);
+    EXPECT_EQ(prefs().get_int(haulage::key::coins), complete ? 1000 : 0);
     EXPECT_EQ(events_of("ad.show_banner"), std::vector<std::string>{"ad.show_banner 2"});
   }
   EXPECT_EQ(args_of(engine, "analytics.log"),
