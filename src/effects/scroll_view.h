@@ -1,0 +1,13 @@
+// Lets the level list scroll once its opening animation is over (bound to the animation's end).
+#pragma once
+
+#include "platform/scene/component.h"
+#include "platform/ui/scroll_list.h"
+
+class ScrollView : public hl::Behaviour {
+  HL_CLASS(ScrollView, hl::Behaviour)
+ public:
+  hl::Ref<hl::ScrollList> LevelScroll;
+
+  void OnCompleteAnimation();
+};
