@@ -4,9 +4,15 @@
 set -uo pipefail
 src=$(cd "${1:?usage: layer_includes.sh SRC_DIR}" && pwd)
 
-# folder -> the folders its files may not include from
+# folder -> the folders its files may not include from; docs/layers.md draws the same map.
 declare -A forbidden=(
   [platform]="app core menu driving missions effects frontend"
+  [core]="app menu driving missions effects frontend"
+  [effects]="app menu driving missions frontend"
+  [menu]="app driving missions frontend"
+  [driving]="app missions frontend"
+  [missions]="app frontend"
+  [app]="frontend"
 )
 
 status=0

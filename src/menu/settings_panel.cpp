@@ -1,9 +1,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/frame_rate.h"
 #include "core/keys.h"
 #include "core/services.h"
-#include "driving/frame_rate.h"
 #include "menu/main_menu.h"
 #include "menu/panels.h"
 #include "platform/device/device.h"

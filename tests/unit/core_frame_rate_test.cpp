@@ -3,7 +3,7 @@
 // a number.
 #include <gtest/gtest.h>
 
-#include "driving/frame_rate.h"
+#include "core/frame_rate.h"
 #include "menu_fixture.h"
 #include "platform/ui/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "driving/frame_rate.h"
+#include "core/frame_rate.h"
 
 #include <cmath>
 
