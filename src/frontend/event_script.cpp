@@ -21,7 +21,7 @@ const std::map<std::string, std::size_t>& arities() {
       {"mouse_down", 2},     {"mouse_up", 2},   {"mouse_move", 2},      {"finger_down", 3},  {"finger_move", 3},
       {"finger_up", 3},      {"key_down", 1},   {"key_up", 1},          {"pad_attach", 0},   {"pad_detach", 0},
       {"pad_axis", 2},       {"pad_button", 2}, {"expect_throttle", 1}, {"expect_steer", 1}, {"expect_handbrake", 1},
-      {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2}};
+      {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2},     {"expect_shown", 2}, {"screenshot", 1}};
   return a;
 }
 
@@ -92,7 +92,7 @@ std::string EventScript::inject(long frame, SDL_Window* window) {
   SDL_GetWindowSize(window, &width, &height);
   Uint32 window_id = SDL_GetWindowID(window);
   for (const Step& s : steps_) {
-    if (s.frame != frame || s.what.rfind("expect_", 0) == 0) continue;
+    if (s.frame != frame || s.what.rfind("expect_", 0) == 0 || s.what == "screenshot") continue;
     auto where = [&] { return file_ + ":" + std::to_string(s.line) + ": "; };
     std::vector<double> n;
     for (const std::string& a : s.args) {
@@ -208,9 +208,25 @@ std::string EventScript::check(long frame, const Input& input, const World& worl
         failure =
             where + "expected the text of \"" + s.args[0] + "\" to be \"" + s.args[1] + "\", it is \"" + t->text + "\"";
     }
+    if (s.what == "expect_shown") {
+      const SceneObject* o = world.find_by_name(s.args[0]);
+      if (s.args[1] != "yes" && s.args[1] != "no") return where + "expect_shown takes yes or no";
+      if (!o)
+        failure = where + "no object \"" + s.args[0] + "\"";
+      else if (o->active_in_hierarchy() != (s.args[1] == "yes"))
+        failure = where + "expected \"" + s.args[0] + "\" " + (s.args[1] == "yes" ? "shown" : "hidden") + ", it is " +
+                  (o->active_in_hierarchy() ? "shown" : "hidden");
+    }
     if (!failure.empty()) return failure;
   }
   return {};
+}
+
+std::vector<std::string> EventScript::screenshots(long frame) const {
+  std::vector<std::string> files;
+  for (const Step& s : steps_)
+    if (s.frame == frame && s.what == "screenshot") files.push_back(s.args[0]);
+  return files;
 }
 
 }  // namespace hl

@@ -11,6 +11,8 @@
 //   expect_throttle V, expect_steer V, expect_handbrake 0|1, expect_touches N
 //   expect_key NAME held|released                    a name in Input::keys_held
 //   expect_text OBJECT TEXT...                       the Text of the named object
+//   expect_shown OBJECT yes|no                       whether the named object is active in the scene
+//   screenshot FILE                                  saves the frame as drawn, after its checks
 #pragma once
 
 #include <SDL.h>
@@ -39,6 +41,8 @@ class EventScript {
   std::string inject(long frame, SDL_Window* window);
   // Runs the frame's checks once the frame has run; returns the first failure.
   std::string check(long frame, const Input& input, const World& world) const;
+  // The files the frame's picture is saved to once it is drawn.
+  std::vector<std::string> screenshots(long frame) const;
 
  private:
   struct Step {

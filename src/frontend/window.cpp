@@ -129,6 +129,11 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
         swap_interval = wanted;
       }
       render();
+      for (const std::string& file : events.screenshots(frame))
+        if (std::string failure = save_screenshot(file, width, height); !failure.empty()) {
+          std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+          return 1;
+        }
       if (!o.screenshot.empty() && o.frames && frame + 1 == *o.frames) {
         if (std::string failure = save_screenshot(o.screenshot, width, height); !failure.empty()) {
           std::fprintf(stderr, "haulage: %s\n", failure.c_str());

@@ -40,13 +40,15 @@ void ActionBindings::update() {
   held_.clear();
   for (const ActionBinding& b : bindings)
     if (in.key(b.action) && std::find(held_.begin(), held_.end(), b.action) == held_.end()) held_.push_back(b.action);
-  for (const std::string& action : pressed)
-    for (const ActionBinding& b : bindings) {
-      if (b.action != action) continue;
-      if (b.when_active.id().generation != 0 && !(b.when_active && b.when_active->active_in_hierarchy())) continue;
-      b.on_press.fire();
-      break;
-    }
+  // One key can start several actions (Escape is pause and back); the first entry that
+  // applies wins and the rest wait for the next press, or the second action would undo the
+  // first in the same frame.
+  for (const ActionBinding& b : bindings) {
+    if (std::find(pressed.begin(), pressed.end(), b.action) == pressed.end()) continue;
+    if (b.when_active.id().generation != 0 && !(b.when_active && b.when_active->active_in_hierarchy())) continue;
+    b.on_press.fire();
+    return;
+  }
 }
 
 }  // namespace hl

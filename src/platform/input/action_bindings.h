@@ -11,7 +11,8 @@
 namespace hl {
 
 // Scene data: {"action": "pause", "when_active": "#pause_panel", "on_press": [bindings]}.
-// Without "when_active" the entry always applies; entries are tried in order.
+// Without "when_active" the entry always applies; entries are tried in order and one frame
+// fires at most one of them.
 struct ActionBinding {
   std::string action;
   ObjectRef when_active;
