@@ -258,6 +258,22 @@ def log():
     return m
 
 
+def log_load():
+    """Logs strapped on a truck's rear deck, in the truck's own frame (see truck())."""
+    m = Model()
+    for z in (-2.8, 0.4):
+        m.box((0, 1.3, z), (2.3, 0.2, 0.25), STEEL)                    # bolsters
+        for x in (-1.05, 1.05):
+            m.box((x, 1.95, z), (0.12, 1.3, 0.12), STEEL)              # stakes
+    rows = [(1.68, (-0.58, 0.0, 0.58)), (2.17, (-0.29, 0.29)), (2.66, (0.0,))]
+    for y, xs in rows:
+        for x in xs:
+            m.cylinder((x, y, -1.2), 0.28, 4.2, 'z', BARK, segments=12, cap=CUT)
+    for z in (-2.2, -0.2):
+        m.box((0, 2.96, z), (0.9, 0.05, 0.12), RED)                    # strap over the top
+    return m
+
+
 def house():
     m = Model()
     m.box((0, 1.5, 0), (8, 3, 6), CREAM)
@@ -343,6 +359,7 @@ MODELS = {
     'trailer_car_carrier': trailer_car_carrier,
     'trailer_low_loader': trailer_low_loader,
     'log': log,
+    'log_load': log_load,
     'house': house,
     'showroom': showroom,
     'gate': gate,

@@ -151,6 +151,7 @@ TEST_F(Ads, RewardedOutcomes) {
       {RewardedOutcome::Unconfigured, 0, 0, 0, {"ad.show_rewarded"}},
   };
   open("GamePlay");
+  frames(1);  // the scene's own banners come before the first frame
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.outcome));
     hl::ads::scripted_state() = {};
