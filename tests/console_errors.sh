@@ -2,7 +2,7 @@
 # Scripts that cannot be run stop with exit 2 and a message naming the file and the line;
 # failed expectations give exit 1 and a FILE:LINE line; both print the closing line.
 set -uo pipefail
-binary=$1
+binary=$1 build=${2:-window}
 data=$(cd "$(dirname "$0")" && pwd)/data/console
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +28,8 @@ check unknown_op 2 'unknown_op.hscript:1: .*Fly' 'call Text.Fly'
 check no_button 2 'no_button.hscript:1: .*button' 'click name:Title'
 check index_range 2 'index_range.hscript:1: ' 'expect field Slider.value[3] 1'
 check unknown_scene 2 'unknown_scene.hscript:1: .*Nowhere' 'load Nowhere'
-check headless_shot 2 'headless_shot.hscript:1: .*headless' 'screenshot out.png'
+# With the window code a headless screenshot is drawn off-screen (the window tests check it).
+[ "$build" = no-window ] && check headless_shot 2 'headless_shot.hscript:1: .*no window code' "screenshot $work/out.png"
 check failed_expect 1 'failed_expect.hscript:2: expect text name:Title "Bye": got "Hello"' $'expect text name:Title "Hello"\nexpect text name:Title "Bye"'
 check passes 0 'expectations: 1 passed, 0 failed' 'expect scene ConsoleA'
 

@@ -59,6 +59,24 @@ env -u DISPLAY "$binary" --headless --data "$here/data/console" --scene ConsoleA
   --screenshot "$work/headless.png" 2>/dev/null || fail "headless screenshot: exit status $?"
 [ -s "$work/headless.png" ] && check_png "$work/headless.png" --not-blank || fail "headless screenshot is blank or missing"
 
+# A headless script takes its screenshots off-screen at 1280x720, and they leave its trace as
+# it is without them.
+printf 'frames 3\nscreenshot %s\nclick tag:PlayButton\nframes 2\nscreenshot %s\nexpect text name:Title "Clicked"\n' \
+  "$work/shot1.png" "$work/shot2.png" >"$work/shots.hscript"
+grep -v '^screenshot' "$work/shots.hscript" >"$work/noshots.hscript"
+for run in shots noshots; do
+  env -u DISPLAY "$binary" --headless --data "$here/data/console" --scene ConsoleA --save "$work/$run.db" \
+    --script "$work/$run.hscript" --trace "$work/$run.jsonl" >"$work/$run.out" 2>&1 ||
+    fail "headless script $run: exit status $? ($(cat "$work/$run.out"))"
+done
+for shot in shot1 shot2; do
+  [ -s "$work/$shot.png" ] && check_png "$work/$shot.png" --not-blank && python3 -c '
+import struct, sys
+w, h = struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24])
+sys.exit((w, h) != (1280, 720))' "$work/$shot.png" || fail "headless script $shot is missing, blank or not 1280x720"
+done
+cmp -s "$work/shots.jsonl" "$work/noshots.jsonl" || fail "headless screenshots changed the trace"
+
 # Left to choose a driver itself with no display, the game plays its demo headless on a store
 # in memory, leaving the save file alone.
 out=$(env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$binary" --save "$work/demo.db" 2>&1)

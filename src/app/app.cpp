@@ -39,8 +39,9 @@ std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
   return std::nullopt;
 }
 
-__attribute__((weak)) std::string render_screenshot(const World&, const std::string&) {
-  return "this build has no window code to draw a screenshot with";
+__attribute__((weak)) std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std::string& error) {
+  error = "this build has no window code to draw a screenshot with";
+  return nullptr;
 }
 
 namespace {
@@ -59,12 +60,13 @@ int run_headless(const AppOptions& o) {
   try {
     Engine engine(engine_options(o, true));
     if (auto status = start_engine(engine, o)) return *status;
-    if (commands) return console::run_script(engine, *commands, o.script, o.fps);
+    console::HeadlessHost host(engine);
+    if (commands) return console::run_script(engine, host, *commands, o.script, o.fps);
     double dt = 1.0 / o.fps;
     for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame)
       engine.run_frame(dt);
     if (!o.screenshot.empty())
-      if (std::string err = render_screenshot(engine.world, o.screenshot); !err.empty()) {
+      if (std::string err = host.screenshot(o.screenshot); !err.empty()) {
         std::fprintf(stderr, "haulage: --screenshot: %s\n", err.c_str());
         return 1;
       }

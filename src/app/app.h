@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,9 +32,17 @@ int app_main(int argc, char** argv);
 class Engine;
 class World;
 struct EngineOptions;
-// Draws the world once off-screen into a PNG, for headless runs; an error text, empty on
-// success. Builds without the window code say they cannot.
-std::string render_screenshot(const World& world, const std::string& file);
+// Draws the world off-screen into PNGs of 1280x720 for headless runs, through a hidden window
+// that stays open between pictures.
+class OffscreenCanvas {
+ public:
+  virtual ~OffscreenCanvas() = default;
+  // An error text, empty on success.
+  virtual std::string draw(const World& world, const std::string& file) = 0;
+};
+// nullptr, with the reason in `error`, in builds without the window code or where no GL
+// context can be made.
+std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std::string& error);
 EngineOptions engine_options(const AppOptions& options, bool headless);
 // Applies the command line to a new engine (online flag, trace) and opens the first scene,
 // or the one --scene names. Returns the exit status when the run cannot start.

@@ -1,6 +1,8 @@
-// Screenshots of headless runs (--screenshot FILE --frames N): the world drawn once into a
-// hidden window, with whatever video driver SDL finds, off-screen ones included.
+// Screenshots of headless runs: the world drawn into a hidden window, with whatever video
+// driver SDL finds, off-screen ones included.
 #include <SDL.h>
+
+#include <optional>
 
 #include "app/app.h"
 #include "frontend/gl_window.h"
@@ -11,20 +13,44 @@
 
 namespace hl {
 
-std::string render_screenshot(const World& world, const std::string& file) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("no video driver for a screenshot (") + SDL_GetError() + ")";
-  SdlSession sdl;
-  if (std::string err = open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty()) return err;
-  SceneRenderer renderer;
-  UiLayer ui;
-  std::string err = renderer.init();
-  if (err.empty()) err = ui.init(kFontFile);
-  if (!err.empty()) return "cannot draw a screenshot: " + err;
-  constexpr int kWidth = 1280, kHeight = 720;
-  renderer.draw(world, kWidth, kHeight);
-  ui.resize(kWidth, kHeight);
-  ui.draw(world);
-  return save_screenshot(file, kWidth, kHeight);
+namespace {
+
+class HiddenWindowCanvas : public OffscreenCanvas {
+ public:
+  std::string open() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("no video driver for a screenshot (") + SDL_GetError() + ")";
+    if (std::string err = open_gl_window(sdl_, SDL_WINDOW_HIDDEN); !err.empty()) return err;
+    renderer_.emplace();
+    ui_.emplace();
+    std::string err = renderer_->init();
+    if (err.empty()) err = ui_->init(kFontFile);
+    if (!err.empty()) return "cannot draw a screenshot: " + err;
+    return {};
+  }
+
+  std::string draw(const World& world, const std::string& file) override {
+    constexpr int kWidth = 1280, kHeight = 720;
+    renderer_->draw(world, kWidth, kHeight);
+    ui_->resize(kWidth, kHeight);
+    ui_->draw(world);
+    return save_screenshot(file, kWidth, kHeight);
+  }
+
+ private:
+  // Declared first so that the GL objects below go before their context; those are made
+  // only once there is a context to make them in.
+  SdlSession sdl_;
+  std::optional<SceneRenderer> renderer_;
+  std::optional<UiLayer> ui_;
+};
+
+}  // namespace
+
+std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std::string& error) {
+  auto canvas = std::make_unique<HiddenWindowCanvas>();
+  error = canvas->open();
+  if (!error.empty()) return nullptr;
+  return canvas;
 }
 
 }  // namespace hl

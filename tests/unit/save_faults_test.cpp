@@ -65,17 +65,18 @@ TEST(SaveFaults, TheMenuPlaysOnWhenWritesFail) {
     {
       hl::Engine engine(hl::EngineOptions{HAULAGE_DATA_DIR, save, true, 1});
       engine.scenes->open_now("MainMenu");
+      hl::console::HeadlessHost host(engine);
       if (c.writes_before_failing == 0) {
         engine.store->fail_writes_for_testing(true);
-        status = hl::console::run_script(engine, commands.value(), "play.hscript", 60);
+        status = hl::console::run_script(engine, host, commands.value(), "play.hscript", 60);
       } else {
         // The first advert pays out in the first run; the hook is set before the second.
         const auto& all = commands.value();
         const std::vector<hl::console::Command> first(all.begin(), all.begin() + 7);
         const std::vector<hl::console::Command> rest(all.begin() + 7, all.end());
-        status = hl::console::run_script(engine, first, "play.hscript", 60);
+        status = hl::console::run_script(engine, host, first, "play.hscript", 60);
         engine.store->fail_writes_for_testing(true);
-        if (status == 0) status = hl::console::run_script(engine, rest, "play.hscript", 60);
+        if (status == 0) status = hl::console::run_script(engine, host, rest, "play.hscript", 60);
       }
       EXPECT_FALSE(engine.store->persistent());
     }

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <iostream>
 
+#include "app/app.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
@@ -30,7 +31,7 @@ std::string bool_text(bool b) { return b ? "true" : "false"; }
 
 class Runner {
  public:
-  Runner(Engine& e, std::string file, int fps) : e_(e), file_(std::move(file)), fps_(fps) {}
+  Runner(Engine& e, Host& host, std::string file, int fps) : e_(e), host_(host), file_(std::move(file)), fps_(fps) {}
 
   int run(const std::vector<Command>& commands) {
     int status = 0;
@@ -297,15 +298,17 @@ class Runner {
     return it->second(arg);
   }
 
-  void run_frames(long n) {
-    double dt = 1.0 / fps_;
-    for (long i = 0; i < n && !e_.device.quit_requested; ++i) e_.run_frame(dt);
+  void run_frames(long n, double dt) {
+    std::string stopped;
+    for (long i = 0; i < n && !e_.device.quit_requested; ++i)
+      if (!host_.frame(dt, stopped)) throw ScriptError{stopped};
   }
 
   // ---- commands -------------------------------------------------------------------
 
-  void exec(const Wait& w) { run_frames(std::lround(w.seconds * fps_)); }
-  void exec(const Frames& f) { run_frames(f.count); }
+  void exec(const Wait& w) { run_frames(std::lround(w.seconds * fps_), 1.0 / fps_); }
+  void exec(const Frames& f) { run_frames(f.count, 1.0 / fps_); }
+  void exec(const Step& s) { run_frames(s.count, s.seconds); }
   void exec(const Load& l) {
     if (!e_.scenes->index_of(l.scene)) throw ScriptError{"there is no scene named '" + l.scene + "'"};
     e_.scenes->open_now(l.scene);
@@ -420,8 +423,7 @@ class Runner {
     print(p.target.text, prop(o, p.target, p.prop));
   }
   void exec(const Screenshot& s) {
-    if (e_.options.headless) throw ScriptError{"screenshot needs the window: this run is headless"};
-    if (std::string err = probe_command("screenshot", s.file); !err.empty()) throw ScriptError{err};
+    if (std::string err = host_.screenshot(s.file); !err.empty()) throw ScriptError{err};
   }
   void exec(const Quit&) { quit_ = true; }
 
@@ -539,6 +541,7 @@ class Runner {
   void exec(const ExpectNoEvent& x) { expect(!event_seen(x.kind, x.args), "such an event"); }
 
   Engine& e_;
+  Host& host_;
   std::string file_;
   int fps_;
   const Command* line_ = nullptr;
@@ -550,8 +553,25 @@ class Runner {
 
 }  // namespace
 
-int run_script(Engine& engine, const std::vector<Command>& commands, const std::string& file, int fps) {
-  return Runner(engine, file, fps).run(commands);
+HeadlessHost::HeadlessHost(Engine& engine) : engine_(engine) {}
+HeadlessHost::~HeadlessHost() = default;
+
+bool HeadlessHost::frame(double real_dt, std::string&) {
+  engine_.run_frame(real_dt);
+  return true;
+}
+
+std::string HeadlessHost::screenshot(const std::string& file) {
+  if (!canvas_) {
+    std::string error;
+    canvas_ = open_offscreen_canvas(error);
+    if (!canvas_) return error;
+  }
+  return canvas_->draw(engine_.world, file);
+}
+
+int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps) {
+  return Runner(engine, host, file, fps).run(commands);
 }
 
 }  // namespace hl::console

@@ -1,6 +1,7 @@
 // The automation console's runner: plays parsed scenario commands against the engine.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,38 @@
 
 namespace hl {
 class Engine;
-}
+class OffscreenCanvas;
+}  // namespace hl
 
 namespace hl::console {
 
-// Runs the commands in order, frames advancing only on wait and frames. Prints failed
+// Where the frames of a script run: the headless loop, or the window that also shows them.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Runs one frame of `real_dt` seconds; false when the run cannot go on (the window was
+  // closed), with the reason in `stopped`.
+  virtual bool frame(double real_dt, std::string& stopped) = 0;
+  // Writes a PNG of the current picture; an error text, empty on success.
+  virtual std::string screenshot(const std::string& file) = 0;
+};
+
+// Frames run back to back; screenshots are drawn off-screen, the canvas opened at the first.
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(Engine& engine);
+  ~HeadlessHost() override;
+  bool frame(double real_dt, std::string& stopped) override;
+  std::string screenshot(const std::string& file) override;
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<OffscreenCanvas> canvas_;
+};
+
+// Runs the commands in order, frames advancing only on wait, frames and step. Prints failed
 // expectations as they happen and the closing line at the end. Returns the exit status:
 // 0 all passed, 1 any failed, 2 the script could not be run to its end.
-int run_script(Engine& engine, const std::vector<Command>& commands, const std::string& file, int fps);
+int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps);
 
 }  // namespace hl::console

@@ -269,6 +269,15 @@ Action parse_frames(const Args& a) {
   return Frames{count};
 }
 
+Action parse_step(const Args& a) {
+  a.need(1, 2);
+  const double seconds = a.number_between(0, "SECONDS", 0.0, kMaxStepSeconds);
+  const int count = a.size() > 1 ? a.integer(1) : 1;
+  if (count < 0 || count > kMaxFrames)
+    a.error("N must be from 0 to " + std::to_string(kMaxFrames) + ", not " + shown(a[1].text));
+  return Step{seconds, count};
+}
+
 Action parse_load(const Args& a) {
   a.need(1, 1);
   return Load{a.name(0, "scene name")};
@@ -626,6 +635,7 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {
     {"wait", "", "wait SECONDS", parse_wait},
     {"frames", "", "frames N", parse_frames},
+    {"step", "", "step SECONDS [N]", parse_step},
     {"load", "", "load SCENE", parse_load},
     {"click", "", "click REF", parse_ref_only<Click>},
     {"press", "", "press REF", parse_ref_only<Press>},

@@ -34,6 +34,8 @@ class [[nodiscard]] Parsed {
 // Longer runs than a day of game time are a typo, not a scenario.
 inline constexpr double kMaxWaitSeconds = 86400.0;
 inline constexpr int kMaxFrames = 86400 * 60;
+// The window never steps more than a tenth of a second at once; a longer frame is a typo.
+inline constexpr double kMaxStepSeconds = 1.0;
 
 struct Token {
   std::string text;  // quotes removed, escapes resolved
@@ -155,6 +157,12 @@ struct Wait {
 struct Frames {
   int count = 0;
   bool operator==(const Frames&) const = default;
+};
+// Frames of a given real-time length, as a recording plays back the frames it saw.
+struct Step {
+  double seconds = 0.0;
+  int count = 1;
+  bool operator==(const Step&) const = default;
 };
 struct Load {
   std::string scene;
@@ -345,7 +353,7 @@ struct ExpectNoEvent {
 };
 
 using Action =
-    std::variant<Wait, Frames, Load, Click, Press, Release, Call, Slider, Drive, PlaceAt, PlaceAtPosition, Online,
+    std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, PlaceAt, PlaceAtPosition, Online,
                  AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField, Mark, PrintKey, PrintField, PrintText,
                  PrintActive, PrintProp, Screenshot, Quit, ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText,
                  ExpectKey, ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic, ExpectPlaying,
