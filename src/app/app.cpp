@@ -4,6 +4,7 @@
 
 #include "app/console/runner.h"
 #include "app/console/script.h"
+#include "app/level_check.h"
 #include "platform/engine.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
@@ -82,6 +83,7 @@ int run_headless(const AppOptions& o) {
 int app_main(int argc, char** argv) {
   AppOptions options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
+  if (options.check_levels) return check_levels(options);
   if (!options.headless) {
     if (auto status = run_window(options)) return *status;
     // Without a window the game shows what it can: the bundled demo, on a store in memory so

@@ -20,6 +20,7 @@ struct AppOptions {
   std::string scene;
   std::string screenshot;
   std::optional<long> frames;
+  bool check_levels = false;
 };
 
 // Parses the command line; prints help, the version or an error. Returns the exit status

@@ -29,6 +29,9 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   app.add_option("--trace", out.trace, "Write the event trace as JSON lines to FILE, or - for standard output");
   app.add_option("--scene", out.scene, "Start directly in this scene instead of the boot chain");
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the window after --frames frames, then quit");
+  app.add_flag("--check-levels", out.check_levels,
+               "Build every level, check that its route can be driven from the spawn marker through each goal "
+               "to the finish, and quit");
   app.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::Range(0L, 1000000000L));
   try {
     app.parse(argc, argv);
