@@ -1,24 +1,10 @@
-// The game's glue on the advert and analytics boundary: the in-level pay-or-watch popup,
-// the analytics start-up component, and hook components the scenes carry for the ad
-// networks' settings.
+// The game's glue on the advert and analytics boundary: the analytics start-up component,
+// and hook components the scenes carry for the ad networks' settings.
 #pragma once
 
 #include <string>
 
 #include "platform/scene/component.h"
-
-// The level-3 popup: pay 200 coins or watch a rewarded advert.
-class Adscallingmm : public hl::Behaviour {
-  HL_CLASS(Adscallingmm, hl::Behaviour)
- public:
-  static hl::Ref<Adscallingmm> instance;
-  hl::ObjectRef PopupPanel;
-
-  void awake() override;
-  void Cash();
-  void Reward();
-  void OnRewardSuccess();
-};
 
 // Starts analytics before its first frame, except on the iPhone platform, where the
 // tracking-permission answer starts it.

@@ -23,7 +23,6 @@ inline constexpr std::string_view music_volume = "MusicVolume";
 inline constexpr std::string_view master_volume = "Vvalue";
 inline constexpr std::string_view sound = "sound";
 inline constexpr std::string_view control = "control";
-inline constexpr std::string_view ads_removed = "AdsRemoved";
 
 // A per-truck key: the prefix and the index in decimal ("BuyVehicle2").
 std::string per_truck(std::string_view prefix, int index);

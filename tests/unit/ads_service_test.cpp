@@ -242,6 +242,8 @@ TEST_F(BadAdSettings, NameTheKey) {
       {R"({"units": {"rewarded": 5}})", "ads.units.rewarded: expected a text"},
       {R"({"banners": {}})", "ads.banners: expected an array"},
       {R"({"banners": [{"size": [1]}]})", "ads.banners[0].size: expected an array of two numbers"},
+      {R"({"removed_key": ""})", "ads.removed_key: needs the store key that removes adverts"},
+      {R"({"removed_key": 1})", "ads.removed_key: expected a text"},
       {R"([])", "needs an object 'ads'"},
   };
   for (const Case& c : cases) {

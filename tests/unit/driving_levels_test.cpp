@@ -5,7 +5,7 @@
 #include <glm/gtx/quaternion.hpp>
 #include <string>
 
-#include "core/ad_hooks.h"
+#include "driving/adscallingmm.h"
 #include "driving/level_seletion.h"
 #include "driving/truck_load.h"
 #include "menu/main_menu.h"
@@ -202,6 +202,16 @@ TEST_F(DrivingScene, AWatchedAdvertReachesTheReceiverAndAMissingOneShowsThePanel
     EXPECT_EQ(popup_shown(), c.popup_after);
     EXPECT_EQ(LevelSeletion::Instance->adnotavailpanel->active_self(), c.no_advert_panel);
   }
+}
+
+TEST_F(DrivingScene, ThePopupsWatchButtonGoesThroughTheLevelSetUp) {
+  Adscallingmm& popup = start(3);
+  hl::ads::set_rewarded_outcome(hl::ads::RewardedOutcome::Complete);
+  mark();
+  popup.Reward();
+  frames(600);
+  EXPECT_EQ(events_of("ad.show_rewarded").size(), 1u);
+  EXPECT_FALSE(popup_shown());
 }
 
 TEST_F(DrivingScene, TheFinishDecorationsAreEachPickedAndStayShown) {

@@ -92,7 +92,7 @@ std::string AdService::content_error() const {
 void AdService::awake() {
   if (!keep_first_instance(*this, Instance)) return;
   settings_ = load_ad_settings();
-  ads_removed_ = prefs().has_key("AdsRemoved") && prefs().get_int("AdsRemoved") == 1;
+  ads_removed_ = prefs().has_key(settings_.removed_key) && prefs().get_int(settings_.removed_key) == 1;
   visible_.assign(settings_.banners.size(), false);
   for (std::size_t i = 0; i < banners.size(); ++i) {
     SceneObject* b = banners[i].get();

@@ -83,6 +83,8 @@ AdSettings load_ad_settings() {
     s.local_interstitial_seconds = number(*local, "interstitial_seconds", s.local_interstitial_seconds, 0);
     s.local_rewarded_seconds = number(*local, "rewarded_seconds", s.local_rewarded_seconds, 0);
   }
+  s.removed_key = text(ads, "removed_key", "");
+  if (s.removed_key.empty()) fail("removed_key", "needs the store key that removes adverts");
   return s;
 }
 

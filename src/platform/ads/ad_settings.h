@@ -22,6 +22,8 @@ struct AdSettings {
   std::vector<BannerSlot> banners;          // banner slot n is element n
   double local_interstitial_seconds = 5.0;  // the desktop provider's panels
   double local_rewarded_seconds = 5.0;
+  // The store key whose value 1 removes banners and interstitials; the game names it.
+  std::string removed_key;
 };
 
 // Reads the section; raises ContentError naming the file and the key.

@@ -1,9 +1,11 @@
 // The pay-or-watch popup of the driving scene: paying takes 200 coins whatever the balance,
-// and its access point answers "gone" once its scene is left.
+// watching needs the scene's level set-up, and its access point answers "gone" once its
+// scene is left.
 #include <gtest/gtest.h>
 
-#include "core/ad_hooks.h"
+#include "driving/adscallingmm.h"
 #include "menu_fixture.h"
+#include "platform/scene/errors.h"
 
 namespace game::test {
 namespace {
@@ -36,6 +38,17 @@ TEST_F(Popup, RewardSuccessClosesThePopup) {
   popup.OnRewardSuccess();
   EXPECT_FALSE(popup.PopupPanel->active_self());
   EXPECT_EQ(prefs().get_int("coins"), 0);
+}
+
+TEST_F(Popup, WatchingOutsideTheDrivingSceneNamesTheMissingLevelSetUp) {
+  open("MainMenu");
+  Adscallingmm& popup = make("Toll");
+  try {
+    popup.Reward();
+    FAIL() << "no level set-up to show the advert";
+  } catch (const hl::MissingReference& e) {
+    EXPECT_STREQ(e.what(), "LevelSeletion.Instance is gone");
+  }
 }
 
 TEST_F(Popup, LastCreatedPopupIsTheInstanceUntilItsSceneGoes) {
