@@ -1,6 +1,7 @@
 // The missions' scene of tests/data/missions (the driving tests' scene with each mission laid
 // out far from the others) on a headless engine, with the truck chosen and driven into
-// trigger volumes by placing it.
+// trigger volumes by placing it; small mission templates placed at a free site, and tagged
+// probe bodies sent into their trigger volumes.
 #pragma once
 
 #include <filesystem>
@@ -14,12 +15,16 @@
 #include "platform/ads/ad_service.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace game::test {
 
 inline const std::filesystem::path kMissionData = std::filesystem::path(HAULAGE_TEST_DATA) / "missions";
+// Templates placed by a test stand here, away from the scene's own missions.
+inline const glm::vec3 kFreeSite{600.0f, 0.0f, 600.0f};
 
 class MissionTest : public GameTest {
  protected:
@@ -72,6 +77,31 @@ class MissionTest : public GameTest {
   int coins() { return prefs().get_int("coins"); }
   void set_coins(int n) { prefs().set_int("coins", n); }
   bool collider_on(const std::string& path) const { return named(path).get<hl::Collider>()->enabled(); }
+
+  // Places a copy of the template prefabs/FILE at the free site and runs its first frame.
+  hl::SceneObject& place(const std::string& file) {
+    const std::string path = "prefabs/" + file;
+    hl::ObjectRef root = engine.scenes->instantiate(hl::PrefabAsset{path, engine.scenes->builder().document(path)},
+                                                    kFreeSite, glm::quat(1, 0, 0, 0));
+    frames(1);
+    return *root;
+  }
+
+  // A small kinematic body tagged `tag`, parked off the site until sent into a trigger.
+  hl::SceneObject& probe(const std::string& tag) {
+    hl::SceneObject& o = engine.world.create("Probe " + tag);
+    o.set_tag(tag);
+    o.set_position(kFreeSite + glm::vec3(-60.0f, 1.0f, -60.0f));
+    o.add<hl::RigidBody>().kinematic = true;
+    o.add<hl::BoxCollider>().size = glm::vec3(1.0f);
+    return o;
+  }
+
+  // Moves `o` to the object at `path` and runs the frames in which its triggers report.
+  void send(hl::SceneObject& o, const std::string& path) {
+    o.set_position(named(path).position() + glm::vec3(0.0f, 1.0f, 0.0f));
+    frames(2);
+  }
 
  private:
   int since_entry_ = 0;

@@ -40,6 +40,9 @@ void FieldTraits<AnimState>::load(AnimState& v, const Json& j, LoadContext& c) {
     else if (key == "from" || key == "to") {
       FieldTraits<glm::vec3>::load(key == "from" ? v.from : v.to, value, c);
       v.moves = true;
+    } else if (key == "turn_from" || key == "turn_to") {
+      FieldTraits<glm::vec3>::load(key == "turn_from" ? v.turn_from : v.turn_to, value, c);
+      v.turns = true;
     } else
       c.fail("unknown key '" + key + "' in an animation state");
   }
@@ -89,9 +92,10 @@ void Animator::play(const std::string& state) {
 }
 
 void Animator::pose(const AnimState& s) const {
-  if (!s.moves) return;
+  if (!s.moves && !s.turns) return;
   float t = s.length > 0.0f ? std::clamp(time_ / s.length, 0.0f, 1.0f) : 1.0f;
-  scene_object().set_local_position(glm::mix(s.from, s.to, t));
+  if (s.moves) scene_object().set_local_position(glm::mix(s.from, s.to, t));
+  if (s.turns) scene_object().set_local_rotation(glm::quat(glm::radians(glm::mix(s.turn_from, s.turn_to, t))));
 }
 
 void Animator::set_integer(const std::string& param, int value) {

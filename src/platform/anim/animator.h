@@ -15,9 +15,11 @@ namespace hl {
 
 // One state: how long it plays, what follows it, what it calls when it ends, and optionally a
 // move of the object's local position from one point to another over its length (a panel
-// sliding out; widgets are laid out from their object's local x and y too).
+// sliding out; widgets are laid out from their object's local x and y too) and a turn of its
+// local rotation between two sets of Euler angles in degrees (a gate swinging, a bar lifting).
 // Scene data: {"name": "Open", "length": 1.5, "next": "Idle", "loop": false,
-//              "from": [0, 0, 0], "to": [-220, 0, 0], "on_end": [{"call": "Class.Op"}]}
+//              "from": [0, 0, 0], "to": [-220, 0, 0], "turn_from": [0, 0, 0], "turn_to": [0, 90, 0],
+//              "on_end": [{"call": "Class.Op"}]}
 struct AnimState {
   std::string name;
   float length = 1.0f;
@@ -26,6 +28,9 @@ struct AnimState {
   bool moves = false;
   glm::vec3 from{0.0f};
   glm::vec3 to{0.0f};
+  bool turns = false;
+  glm::vec3 turn_from{0.0f};
+  glm::vec3 turn_to{0.0f};
   Event on_end;
 };
 
