@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/trace/probes.h"
 #include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/coupler.h"
 #include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/mobile_controls.h"
 #include "platform/vehicle/trailer.h"
@@ -43,6 +45,16 @@ HL_DECLARE(HookLog) {
       .op("Camera", &HookLog::camera)
       .op("Press", &HookLog::press);
 }
+
+// Writes down the tags of the colliders that enter its object's trigger.
+class EntryTags : public Behaviour {
+  HL_CLASS(EntryTags, Behaviour)
+ public:
+  std::vector<std::string> log;
+  void on_trigger_enter(Collider& other) override { log.push_back(other.tag()); }
+};
+
+HL_DECLARE(EntryTags) { return hl::declare<EntryTags>("EntryTags"); }
 
 namespace {
 
@@ -588,6 +600,39 @@ TEST(Trailer, UncoupledItStaysAndCouplesAgainByCode) {
   t.engine.input.throttle = 1.0f;
   t.seconds(3);
   EXPECT_GT(glm::distance(trailer_object.position(), parked), 10.0f);
+  EXPECT_LT(hitch_gap(t), 0.05f);
+}
+
+TEST(Coupler, CarriesTheTrailersTagOnTheHitchUntilAShownTrailerCouples) {
+  TestEngine t("Coupling");
+  SceneObject& truck = t.object("Truck");
+  SceneObject& order = t.object("Order");
+  t.frames(1);
+  ASSERT_EQ(order.parent().get(), &truck);
+  EXPECT_LT(glm::distance(order.position(), truck.transform_point(truck_of(t).hitch)), 0.01f);
+
+  t.engine.input.throttle = 0.6f;
+  run_until(t, 10, [&] { return truck.position().z > 34.0f; });
+  t.engine.input.throttle = 0.0f;
+  EXPECT_THAT(t.component<EntryTags>("Spot").log, ::testing::Contains("YellowT"));
+
+  SceneObject& trailer_object = t.object("Trailer");
+  Trailer& trailer = *trailer_object.get<Trailer>();
+  trailer_object.set_active(true);
+  t.frames(1);
+  EXPECT_EQ(trailer.coupled_to(), &truck_of(t));
+  EXPECT_LT(hitch_gap(t), 0.05f);
+  EXPECT_FALSE(order.active_self());
+
+  // It follows the truck through a bend, swinging on the hitch.
+  t.engine.input.throttle = 0.5f;
+  t.engine.input.steer = 1.0f;
+  float widest = 0.0f;
+  for (int i = 0; i < 6 * 60; ++i) {
+    t.frames(1);
+    widest = std::max(widest, std::fabs(trailer.swing_degrees()));
+  }
+  EXPECT_GT(widest, 10.0f);
   EXPECT_LT(hitch_gap(t), 0.05f);
 }
 

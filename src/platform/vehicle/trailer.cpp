@@ -20,6 +20,7 @@ HL_DECLARE(Trailer) {
       .field("jackknife_limit", &Trailer::jackknife_limit)
       .field("brake_force", &Trailer::brake_force)
       .field("truck", &Trailer::truck)
+      .field("follow_player", &Trailer::follow_player)
       .op("CoupleToPlayer", &Trailer::couple_to_player)
       .op("Uncouple", &Trailer::uncouple);
 }
@@ -70,6 +71,8 @@ void Trailer::follow_truck() {
 }
 
 void Trailer::prepare_step() {
+  if (follow_player && !hitch_ && scene_object().active_in_hierarchy())
+    truck = Ref<VehicleController>(VehicleController::player());
   VehicleController* t = truck.get();
   if (t && !hitch_)
     couple(*t);

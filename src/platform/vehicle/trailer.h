@@ -29,6 +29,9 @@ class Trailer : public Component, public StepHandler {
   float brake_force = 20000.0f;       // newtons, all wheels together
   // The truck it is coupled to; set in a scene, the trailer couples when it first steps.
   Ref<VehicleController> truck;
+  // Couples to the current player vehicle whenever it is shown uncoupled: a trailer that a
+  // mission shows behind the truck, which the scene cannot name in advance.
+  bool follow_player = false;
 
   // Moves the trailer straight behind the truck, its hitch at the truck's, and couples it.
   // A trailer coupled elsewhere is uncoupled first; a truck's earlier trailer too.
