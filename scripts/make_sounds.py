@@ -342,6 +342,9 @@ def main():
                       lambda: song('main_menu1.wav', 62, 90, [0, 3, 5, 4], [3, 4, 0, 4], 'flute', False, 'pad')),
         'MainMenu2': ('main_menu2.wav',
                       lambda: song('main_menu2.wav', 58, 100, [0, 2, 3, 4], [5, 3, 1, 4], 'keys', False, 'pad')),
+        # The last two trucks of the menu's dance show.
+        'Song5': ('song5.wav', lambda: song('song5.wav', 57, 128, [0, 4, 3, 4], [5, 4, 3, 4], 'square', style='boom')),
+        'Song6': ('song6.wav', lambda: song('song6.wav', 62, 116, [0, 5, 4, 3], [4, 5, 0, 4], 'pluck')),
     }
     catalogue_file = os.path.join(OUT, 'clips.json')
     catalogue = {'clips': {}}
