@@ -188,6 +188,8 @@ void GamePlay::freeze_player_for_result() {
 }
 
 void GamePlay::LevelComplete() {
+  if (result_given_) return;
+  result_given_ = true;
   if (MainMenu::myMode == MainMenu::mode::parking) {
     hl::Prefs& prefs = hl::prefs();
     if (prefs.get_int(haulage::key::levels) < MainMenu::levelNo + 1)
@@ -202,6 +204,8 @@ void GamePlay::LevelComplete() {
 }
 
 void GamePlay::LevelFail() {
+  if (result_given_) return;
+  result_given_ = true;
   freeze_player_for_result();
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
   levelFailPanel->set_active(true);

@@ -113,4 +113,6 @@ class GamePlay : public hl::Behaviour {
   int headlightindex = 0;
   int musicbtncounter = 0;
   bool MusicStatus = true;
+  // A level attempt has one result: whichever of complete and fail comes first.
+  bool result_given_ = false;
 };

@@ -200,6 +200,28 @@ TEST_F(DrivingTest, ResultsStopTheTruckAndTheCountdown) {
             (std::vector<std::string>{"LevelComplete", "7", "", "LevelFail", "7", ""}));
 }
 
+TEST_F(DrivingTest, AnAttemptHasOneResultWhicheverComesFirst) {
+  for (bool complete_first : {true, false}) {
+    SCOPED_TRACE(complete_first ? "complete, then fail" : "fail, then complete");
+    prefs().set_int(haulage::key::coins, 0);
+    prefs().set_int(haulage::key::levels, 3);
+    start_level(3);
+    if (complete_first) {
+      game().LevelComplete();
+      game().LevelFail();
+    } else {
+      game().LevelFail();
+      game().LevelComplete();
+    }
+    EXPECT_EQ(shown(game().levelCompletePanel), complete_first);
+    EXPECT_EQ(shown(game().levelFailPanel), !complete_first);
+    EXPECT_EQ(prefs().get_int(haulage::key::coins), complete_first ? 1000 : 0);
+    EXPECT_EQ(prefs().get_int(haulage::key::levels), complete_first ? 4 : 3);
+    EXPECT_EQ(events_of("analytics.log").size(), 1u);
+    EXPECT_EQ(events_of("ad.show_banner"), std::vector<std::string>{"ad.show_banner 2"});
+  }
+}
+
 TEST_F(DrivingTest, ResultsOfflineSendNoAnalytics) {
   start_level(7, Mode::parking, false);
   game().LevelComplete();
