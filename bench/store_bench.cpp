@@ -1,10 +1,11 @@
-// Benchmarks for hl::Store: a read from memory and a committed (fsync'ed) write.
+// Benchmarks for hl::Store: a read from memory and committed (fsync'ed) frames of writes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,26 @@ void BM_StoreGetFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGetFloat);
 
-// Each iteration is one committed write (WAL + synchronous=FULL: one fsync). Every
-// write is timed on its own so the tail shows: p50, p99, p99.9 and max in microseconds.
+// Write times sorted, as counters in microseconds: p50, p99, p99.9 and max.
+void tail_counters(benchmark::State& state, std::vector<double>& us) {
+  if (us.empty()) return;
+  std::sort(us.begin(), us.end());
+  auto pct = [&](double p) {
+    return us[std::min(us.size() - 1, static_cast<std::size_t>(p * static_cast<double>(us.size())))];
+  };
+  state.counters["p50_us"] = pct(0.50);
+  state.counters["p99_us"] = pct(0.99);
+  state.counters["p999_us"] = pct(0.999);
+  state.counters["max_us"] = us.back();
+}
+
+// Each iteration is one frame with one write to a hot key, committed (WAL + synchronous=FULL:
+// one fsync), after the warm-up of fill(): the steady state of a long session.
 void BM_StoreCommittedWrite(benchmark::State& state) {
   ScratchDir dir;
   hl::Store store(dir.path / "save.db");
   fill(store);
+  store.commit();
   if (!store.persistent()) {
     state.SkipWithError("store is not persistent");
     return;
@@ -68,19 +83,41 @@ void BM_StoreCommittedWrite(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     store.set_int("coins", ++value);
+    store.commit();
     const auto end = std::chrono::steady_clock::now();
     us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
   if (!store.persistent()) state.SkipWithError("a write failed");
-  std::sort(us.begin(), us.end());
-  auto pct = [&](double p) {
-    return us[std::min(us.size() - 1, static_cast<std::size_t>(p * static_cast<double>(us.size())))];
-  };
-  state.counters["p50_us"] = pct(0.50);
-  state.counters["p99_us"] = pct(0.99);
-  state.counters["p999_us"] = pct(0.999);
-  state.counters["max_us"] = us.back();
+  tail_counters(state, us);
 }
 BENCHMARK(BM_StoreCommittedWrite)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// A session's start: a new save file and its first 1,000 frames, each writing one key not
+// written before. Each iteration is a fresh store; the tails pool every frame of them.
+void BM_StoreFreshFirstThousandWrites(benchmark::State& state) {
+  constexpr int kWrites = 1000;
+  std::vector<double> us;
+  us.reserve(static_cast<std::size_t>(state.max_iterations) * kWrites);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = std::make_unique<ScratchDir>();
+    auto store = std::make_unique<hl::Store>(dir->path / "save.db");
+    state.ResumeTiming();
+    for (int i = 0; i < kWrites; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      store->set_int("mission/" + std::to_string(i) + "/best", i);
+      store->commit();
+      const auto end = std::chrono::steady_clock::now();
+      us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.PauseTiming();
+    if (!store->persistent()) state.SkipWithError("a write failed");
+    store.reset();
+    dir.reset();
+    state.ResumeTiming();
+  }
+  tail_counters(state, us);
+}
+BENCHMARK(BM_StoreFreshFirstThousandWrites)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,19 +1,29 @@
 #!/usr/bin/env python3
-"""Kills the game with SIGKILL at random moments while it buys, unlocks and pays, then checks
-that the save file holds exactly the writes that had returned.
+"""Kills the game with SIGKILL at random moments while it buys, unlocks, pays and finishes
+levels, then checks the invariants that must hold in the save file after any kill.
 
     crash_trials.py HAULAGE [--trials N] [--seed N]
 
-Every key.write line of the trace is written and flushed after the store's write returned, so
-after a kill the save must hold, for every key, the last traced value; the one write in flight
-at the kill (committed but not yet traced) may be there or not. A reference run without a kill
-gives the whole sequence of writes, so a trial that saw N writes must hold the state after
-write N or after write N+1 of it.
+A run without a kill gives the session's writes in order. After a kill the save file must
+hold the state after some number P of them (nothing else, nothing out of order), with P no smaller
+than the writes of the frames that had surely ended: an event of frame L in the trace means
+frame L-1 ended, and with it the commits of frames up to L-1, which hold every write traced
+up to frame L-2. At that P:
+
+- coins plus the prices of the trucks bought equal the coins before plus the rewards paid
+  (1000 for every paid advert and every level finished); so no truck is owned without its
+  payment and no reward is counted without its coins;
+- the advert-unlocked truck is owned only once all of its adverts were watched;
+- "levels" is never lower than before the session.
+
+A store that commits a frame's writes one by one fails the first invariant whenever the kill
+falls between a purchase and its payment, or between a finished level and its reward.
 """
 import argparse
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import sqlite3
@@ -21,6 +31,20 @@ import subprocess
 import sys
 import tempfile
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REWARD = 1000     # a paid advert and a finished level each pay this much
+CAR_ADVERTS = 6   # the session's first adverts unlock truck 2 instead of paying
+BOUGHT, UNLOCKED = 1, 2
+LEVELS = 8        # levels finished in the session, each for the first time
+
+
+def menu_numbers(field):
+    """A list of numbers of the MainMenu component in the menu scene."""
+    with open(os.path.join(HERE, "..", "data", "scenes", "MainMenu.json"), encoding="utf-8") as f:
+        text = f.read()
+    match = re.search(r'"type": "MainMenu".*?"' + field + r'": (\[[^\]]*\])', text, re.S)
+    return json.loads(match.group(1))
 
 
 def session_script():
@@ -33,39 +57,60 @@ def session_script():
         "call MainMenu.BuyMethod",
         "call MainMenu.CarNumberIncrease",
     ]
-    for _ in range(6):
+    for _ in range(CAR_ADVERTS):
         lines += ["call MainMenu.OnCarRewardAd", "wait 2"]
+    level = 0
     for i in range(150):
         lines += ["call MainMenu.OnFreeRewardAd", "wait 2"]
         if i % 10 == 0:
             lines += ["call MainMenu.MenuSelection setting", "call MainMenu.MenuSelection cont"]
+        if i % 18 == 9 and level < LEVELS:
+            level += 1
+            lines += ["set field MainMenu.myMode 0", f"set field MainMenu.levelNo {level}", "load GamePlay",
+                      "frames 1", "call GamePlay.LevelComplete", "frames 1", "load MainMenu", "frames 1"]
     return "\n".join(lines) + "\n"
 
 
 def read_store(path):
-    """The save file as {(key, kind): value}, or a text saying why it cannot be read."""
+    """The save file as {key: value}, or a text saying why it cannot be read."""
     try:
-        db = sqlite3.connect(path)
+        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
         rows = db.execute("SELECT key, kind, value FROM kv").fetchall()
         db.close()
     except sqlite3.Error as e:
         return f"cannot read {path}: {e}"
-    return {(k, kind): v for k, kind, v in rows}
+    return {k: v for k, _, v in rows}
 
 
-def traced_writes(path):
-    """The key.write events of a trace; a last line cut by the kill counts as not written."""
-    writes = []
+def read_trace(path, levels_before):
+    """(writes, last frame): each write is (frame, key, value, paid rewards, car rewards) where the
+    rewards count everything earned up to and with that write; a line cut by the kill is dropped."""
+    writes, last = [], -1
+    paid = car = adverts = 0
+    top_level = levels_before
     if not os.path.exists(path):
-        return writes
+        return writes, last
     with open(path, encoding="utf-8", errors="replace") as f:
         for line in f:
             if not line.endswith("\n"):
                 break
             event = json.loads(line)
-            if event["event"] == "key.write":
-                writes.append((event["args"][0], event["args"][1]))
-    return writes
+            last = event["frame"]
+            if event["event"] == "ad.reward":
+                adverts += 1
+                if adverts <= CAR_ADVERTS:
+                    car += 1
+                else:
+                    paid += 1
+            elif event["event"] == "key.write":
+                key, value = event["args"]
+                if key == "levels":
+                    # Each level of the session is finished for the first time: it pays.
+                    if int(value) > top_level:
+                        paid += 1
+                    top_level = max(top_level, int(value))
+                writes.append((event["frame"], key, value, paid, car))
+    return writes, last
 
 
 def same_value(stored, traced):
@@ -78,27 +123,46 @@ def same_value(stored, traced):
     return abs(stored - t) <= 1e-6 * max(1.0, abs(t))
 
 
-def state_after(base, writes):
-    """Key -> traced text after the writes, on top of the base file's values."""
-    state = {key: ("base", value) for (key, _), value in base.items()}
-    for key, value in writes:
-        state[key] = ("trace", value)
-    return state
+def holds(store, base, writes):
+    """True when the save file holds exactly `writes` on top of `base`."""
+    expected = dict(base)
+    for _, key, value, _, _ in writes:
+        expected[key] = value
+    if set(store) != set(expected):
+        return False
+    return all(store[key] == value if key in base and not any(w[1] == key for w in writes)
+               else same_value(store[key], value) for key, value in expected.items())
 
 
-def matches(store, base, writes):
-    """Empty when the save file holds exactly `writes` on top of `base`, else the first difference."""
-    expected = state_after(base, writes)
-    by_key = {key: value for (key, _), value in store.items()}
-    for key, (origin, value) in expected.items():
-        if key not in by_key:
-            return f"{key} is missing (want {value})"
-        got = by_key[key]
-        if (origin == "base" and got != value) or (origin == "trace" and not same_value(got, value)):
-            return f"{key} holds {got} (want {value})"
-    for key in by_key:
-        if key not in expected:
-            return f"{key} holds {by_key[key]} but was never written"
+def broken_invariants(store, base, writes, prices, adverts):
+    paid = writes[-1][3] if writes else 0
+    car = writes[-1][4] if writes else 0
+    found = []
+    owned = lambda truck: store.get(f"BuyVehicle{truck}", 0) == 1
+    spent = prices[BOUGHT] if owned(BOUGHT) and not base.get(f"BuyVehicle{BOUGHT}") else 0
+    if store.get("coins", 0) + spent != base.get("coins", 0) + paid * REWARD:
+        found.append(f"coins {store.get('coins', 0)} + prices of the trucks bought {spent} != "
+                     f"coins before {base.get('coins', 0)} + rewards paid {paid * REWARD}")
+    if owned(UNLOCKED) and car < adverts[UNLOCKED]:
+        found.append(f"truck {UNLOCKED} is owned after {car} of its {adverts[UNLOCKED]} adverts")
+    if store.get("levels", 0) < base.get("levels", 0):
+        found.append(f"levels {store.get('levels')} is lower than before ({base.get('levels')})")
+    return found
+
+
+def check(store, base, reference, traced, last_frame, prices, adverts):
+    """Empty when the save file is sound after a kill that left `traced` writes in the trace,
+    else what is wrong. A write committed and killed before its trace line counts too."""
+    surely = sum(1 for w in reference[:traced] if w[0] <= last_frame - 2)
+    writes = reference
+    matching = [p for p in range(len(writes) + 1) if holds(store, base, writes[:p])]
+    if not matching:
+        return "the save file holds no state of the session"
+    if max(matching) < surely:
+        return f"the save file holds {max(matching)} writes, but {surely} had been committed"
+    results = [broken_invariants(store, base, writes[:p], prices, adverts) for p in matching if p >= surely]
+    if all(results):
+        return "; ".join(results[0])
     return ""
 
 
@@ -109,7 +173,7 @@ def run(binary, script, save, trace):
 
 
 def fresh_start(base_db, save, trace):
-    for stale in (save, save + "-wal", save + "-shm", trace):
+    for stale in (save, save + "-wal", save + "-shm", save + ".last-good", trace):
         if os.path.exists(stale):
             os.remove(stale)
     shutil.copyfile(base_db, save)
@@ -122,6 +186,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     rng = random.Random(args.seed)
+    prices, adverts = menu_numbers("TotalCarPrice"), menu_numbers("GiveRewardAdNo")
     work = tempfile.mkdtemp(prefix="haulage-crash-")
     try:
         script = os.path.join(work, "session.hscript")
@@ -142,13 +207,18 @@ def main():
         start = time.monotonic()
         status = run(args.binary, script, save, trace).wait()
         duration = time.monotonic() - start
-        reference = traced_writes(trace)
-        if status != 0 or len(reference) < 20:
+        reference, _ = read_trace(trace, base.get("levels", 0))
+        final = read_store(save)
+        if status != 0 or len(reference) < 20 or isinstance(final, str):
             sys.exit(f"the reference session failed: status {status}, {len(reference)} writes")
-        if problem := matches(read_store(save), base, reference):
-            sys.exit(f"the reference session's save file is wrong: {problem}")
+        if not holds(final, base, reference) or broken_invariants(final, base, reference, prices, adverts):
+            sys.exit("the reference session's save file is wrong: "
+                     + "; ".join(broken_invariants(final, base, reference, prices, adverts) or ["writes missing"]))
+        if final.get(f"BuyVehicle{BOUGHT}") != 1 or final.get(f"BuyVehicle{UNLOCKED}") != 1 or \
+                final.get("levels", 0) != base.get("levels", 0) + LEVELS:
+            sys.exit("the reference session does not buy a truck, unlock one and finish its levels")
 
-        lost = failures = finished = 0
+        broken = failures = finished = 0
         seen = []
         for trial in range(args.trials):
             fresh_start(base_db, save, trace)
@@ -157,26 +227,26 @@ def main():
             game.send_signal(signal.SIGKILL)
             if game.wait() != -signal.SIGKILL:
                 finished += 1
-            writes = traced_writes(trace)
+            writes, last_frame = read_trace(trace, base.get("levels", 0))
             seen.append(len(writes))
             store = read_store(save)
             if isinstance(store, str):
                 print(f"trial {trial}: {store}")
                 failures += 1
                 continue
-            n = len(writes)
-            if writes != reference[:n]:
-                print(f"trial {trial}: the run wrote {writes[-1]} where the reference wrote {reference[n - 1]}")
+            if writes != reference[:len(writes)]:
+                print(f"trial {trial}: the run wrote {writes[-1][1:3]} where the reference wrote "
+                      f"{reference[len(writes) - 1][1:3]}")
                 failures += 1
                 continue
-            if matches(store, base, writes) and matches(store, base, reference[:n + 1]):
-                print(f"trial {trial}: killed after {n} writes: {matches(store, base, writes)}")
-                lost += 1
+            if problem := check(store, base, reference, len(writes), last_frame, prices, adverts):
+                print(f"trial {trial}: killed after {len(writes)} traced writes: {problem}")
+                broken += 1
         mid = sum(1 for n in seen if 0 < n < len(reference))
-        print(f"crash trials: {args.trials} trials, {lost} with writes lost, {failures} other failures; "
-              f"session of {len(reference)} writes in {duration:.2f} s; {mid} killed between writes, "
-              f"{seen.count(0)} before the first, {finished} had ended before the kill")
-        sys.exit(1 if lost or failures else 0)
+        print(f"crash trials: {args.trials} trials, {broken} broken, {failures} other failures; session of "
+              f"{len(reference)} writes in {duration:.2f} s; {mid} killed mid-session, {seen.count(0)} before the "
+              f"first write, {finished} had ended before the kill")
+        sys.exit(1 if broken or failures else 0)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -77,6 +77,7 @@ void Engine::run_frame(double real_dt) {
   world.flush_destroyed();
   scheduler.sweep();
   scenes->process_pending();
+  prefs->commit();
 }
 
 void Engine::notify_scene_loaded() {

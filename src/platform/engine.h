@@ -11,6 +11,7 @@
 //   7. sequences waiting for the end of the frame
 //   8. objects marked for destruction go, with their children, sequences and delayed calls;
 //      then a scene load requested during the frame replaces the loaded scenes
+//   9. the frame's store writes are committed together
 #pragma once
 
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -40,6 +41,7 @@ class StoreTest : public ::testing::Test {
   }
 
   fs::path save() const { return dir_ / "save.db"; }
+  fs::path last_good() const { return dir_ / "save.db.last-good"; }
   hl::Store::Warn collect() {
     return [this](const std::string& w) { warnings_.push_back(w); };
   }
@@ -239,9 +241,10 @@ TEST_F(StoreTest, ZeroByteFileIsANewStore) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-// A child writes keys and reports each write that returned; it is killed with SIGKILL
-// at a random point, and every reported write must be in the file.
-TEST_F(StoreTest, SigkillRightAfterWriteLosesNothing) {
+// A child plays frames of two writes each (a truck and its price, as a purchase does) and
+// reports each commit that returned; it is killed with SIGKILL at a random point. Every
+// reported frame must be in the file, and every frame whole.
+TEST_F(StoreTest, SigkillKeepsEveryCommittedFrameWhole) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -260,6 +263,7 @@ TEST_F(StoreTest, SigkillRightAfterWriteLosesNothing) {
       for (int i = 1;; ++i) {
         store.set_int(prefix + std::to_string(i), i);
         store.set_float(prefix + "last", static_cast<float>(i));
+        store.commit();
         if (!store.persistent()) _exit(4);
         if (write(fds[1], &i, sizeof i) != sizeof i) _exit(5);
       }
@@ -272,7 +276,7 @@ TEST_F(StoreTest, SigkillRightAfterWriteLosesNothing) {
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    // Writes reported before the child died returned, so they count too.
+    // Commits reported before the child died returned, so they count too.
     while (read(fds[0], &got, sizeof got) == sizeof got) last = got;
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
@@ -288,14 +292,95 @@ TEST_F(StoreTest, SigkillRightAfterWriteLosesNothing) {
       for (int i = 1; i <= confirmed; ++i) {
         ASSERT_EQ(store.get_int(prefix + std::to_string(i), -1), i) << "round " << r << " key " << i;
       }
-      // At most the one write in flight when the child died went further.
+      // At most the one frame in flight when the child died went further, and then all of it.
       EXPECT_FALSE(store.has_key(prefix + std::to_string(confirmed + 2)));
       const float recorded = store.get_float(prefix + "last", -1.0f);
-      EXPECT_TRUE(recorded == static_cast<float>(confirmed) || recorded == static_cast<float>(confirmed + 1))
-          << "round " << r << " last " << recorded << " confirmed " << confirmed;
+      const bool in_flight_landed = store.has_key(prefix + std::to_string(confirmed + 1));
+      EXPECT_EQ(recorded, static_cast<float>(in_flight_landed ? confirmed + 1 : confirmed))
+          << "round " << r << " confirmed " << confirmed << ": a frame was split";
     }
   }
   EXPECT_TRUE(warnings_.empty());
+}
+
+// What another reader of the file sees, as the next start would.
+int on_disk(const fs::path& p, const char* key) {
+  sqlite3* db = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key=?1 AND kind=0", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(StoreTest, WritesReachTheFileTogetherAtCommit) {
+  hl::Store store(save(), collect());
+  store.set_int("coins", 10);
+  store.commit();
+  store.set_int("BuyVehicle1", 1);
+  store.set_int("coins", 5);
+  store.set_int("tmp", 3);
+  store.delete_key("tmp");
+  EXPECT_EQ(store.get_int("coins"), 5) << "reads see a write at once";
+  EXPECT_EQ(store.uncommitted(), 4u);
+  EXPECT_EQ(on_disk(save(), "BuyVehicle1"), -1);
+  EXPECT_EQ(on_disk(save(), "coins"), 10);
+  store.commit();
+  EXPECT_EQ(store.uncommitted(), 0u);
+  EXPECT_EQ(on_disk(save(), "BuyVehicle1"), 1);
+  EXPECT_EQ(on_disk(save(), "coins"), 5);
+  EXPECT_EQ(on_disk(save(), "tmp"), -1) << "a delete after a write in one frame keeps their order";
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(StoreTest, FailedCommitWritesNoneOfTheFrame) {
+  {
+    hl::Store store(save(), collect());
+    store.set_int("coins", 10);
+    store.commit();
+    // Another connection holds the write lock past the busy timeout: the commit fails.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.set_int("BuyVehicle1", 1);
+    store.set_int("coins", 5);
+    store.commit();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.get_int("coins"), 5);
+    EXPECT_EQ(store.get_int("BuyVehicle1"), 1);
+  }
+  hl::Store store(save(), collect());
+  EXPECT_EQ(store.get_int("coins"), 10);
+  EXPECT_FALSE(store.has_key("BuyVehicle1"));
+}
+
+TEST_F(StoreTest, CleanCloseLeavesNoWalAndAWalThatStaysSmall) {
+  const fs::path wal = save().string() + "-wal";
+  {
+    hl::Store store(save(), collect());
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+      store.set_int("key-" + std::to_string(i % 500), i);
+      store.commit();
+      std::error_code ec;
+      largest = std::max(largest, fs::file_size(wal, ec));
+    }
+    EXPECT_LT(largest, 1200u * 1024u) << "the WAL is folded back before it grows past about 1 MiB";
+    EXPECT_TRUE(store.persistent());
+  }
+  std::error_code ec;
+  EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal, ec) == 0);
+  hl::Store store(save(), collect());
+  EXPECT_EQ(store.get_int("key-499"), 2999);
 }
 
 // --- Files that are not a valid store ---------------------------------------------
@@ -348,6 +433,7 @@ class StoreCorruptTest : public StoreTest, public ::testing::WithParamInterface<
           ASSERT_TRUE(store.persistent());
           for (int i = 0; i < 2000; ++i) store.set_int("key-" + std::to_string(i) + std::string(40, 'x'), i);
         }
+        fs::remove(last_good());  // these cases are about a damaged save with no copy to fall back on
         const auto size = fs::file_size(save());
         ASSERT_GT(size, 4u * 4096u);
         fs::resize_file(save(), size / 2);
@@ -364,6 +450,7 @@ class StoreCorruptTest : public StoreTest, public ::testing::WithParamInterface<
           store.set_int("level", 2);
           store.set_float("fuel", 0.5f);
         }
+        fs::remove(last_good());
         const auto size = fs::file_size(save());
         ASSERT_GE(size, 8192u);
         fs::resize_file(save(), GetParam().kind == Bad::truncated_last_page ? size - 4 : size - 4096);
@@ -441,6 +528,111 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, StoreCorruptTest,
                                            BadCase{"old_version", Bad::old_version}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- The last good copy --------------------------------------------------------
+
+enum class Damage { cut_at_6000, cut_at_4096, cut_at_100, random_bytes, zero_length };
+
+struct DamageCase {
+  const char* name;
+  Damage kind;
+};
+
+class StoreRestoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  void damage(const fs::path& p) {
+    const auto size = fs::file_size(p);
+    ASSERT_GT(size, 6000u);
+    switch (GetParam().kind) {
+      case Damage::cut_at_6000:
+        fs::resize_file(p, 6000);
+        break;
+      case Damage::cut_at_4096:
+        fs::resize_file(p, 4096);
+        break;
+      case Damage::cut_at_100:
+        fs::resize_file(p, 100);
+        break;
+      case Damage::random_bytes: {
+        std::mt19937 rng(99);
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        write_file(p, bytes);
+        break;
+      }
+      case Damage::zero_length:
+        fs::resize_file(p, 0);
+        break;
+    }
+  }
+
+  // Two clean sessions: the first leaves 41 coins, the second 99 coins and a truck.
+  void play_two_sessions() {
+    {
+      hl::Store store(save(), collect());
+      for (int i = 0; i < 100; ++i) store.set_int("mission/" + std::to_string(i), i);
+      store.set_int("coins", 41);
+      store.set_float("fuel", 0.75f);
+    }
+    hl::Store store(save(), collect());
+    EXPECT_EQ(on_disk(last_good(), "coins"), 41) << "the copy is made when the store opens";
+    store.set_int("coins", 99);
+    store.set_int("BuyVehicle1", 1);
+    store.commit();
+    EXPECT_EQ(on_disk(last_good(), "coins"), 41);
+  }
+};
+
+TEST_P(StoreRestoreTest, TheLastCleanSessionComesBack) {
+  play_two_sessions();
+  EXPECT_EQ(on_disk(last_good(), "coins"), 99) << "and brought up to date at a clean close";
+  damage(save());
+  if (HasFatalFailure()) return;
+  const std::string damaged = read_file(save());
+  {
+    hl::Store store(save(), collect());
+    ASSERT_EQ(warnings_.size(), 1u);
+    const std::string& line = warnings_[0];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find(save().string() + " is not a valid store"), std::string::npos) << line;
+    EXPECT_NE(line.find(last_good().string()), std::string::npos) << line;
+    EXPECT_NE(line.find((dir_ / "save.db.corrupt-1").string()), std::string::npos) << line;
+    EXPECT_TRUE(store.restored());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.get_int("coins"), 99);
+    EXPECT_EQ(store.get_int("BuyVehicle1"), 1);
+    EXPECT_EQ(store.get_float("fuel"), 0.75f);
+    EXPECT_EQ(store.get_int("mission/57"), 57);
+    store.set_int("coins", 120);
+  }
+  EXPECT_EQ(read_file(dir_ / "save.db.corrupt-1"), damaged) << "the damaged file is kept as it was";
+  hl::Store store(save(), collect());
+  EXPECT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(store.get_int("coins"), 120);
+}
+
+TEST_P(StoreRestoreTest, ADamagedCopyIsNotRestored) {
+  play_two_sessions();
+  damage(save());
+  if (HasFatalFailure()) return;
+  damage(last_good());
+  if (HasFatalFailure()) return;
+  hl::Store store(save(), collect());
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find(last_good().string()), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("empty store"), std::string::npos) << warnings_[0];
+  EXPECT_FALSE(store.restored());
+  EXPECT_TRUE(store.persistent());
+  EXPECT_FALSE(store.has_key("coins"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, StoreRestoreTest,
+                         ::testing::Values(DamageCase{"cut_at_6000", Damage::cut_at_6000},
+                                           DamageCase{"cut_at_4096", Damage::cut_at_4096},
+                                           DamageCase{"cut_at_100", Damage::cut_at_100},
+                                           DamageCase{"random_bytes", Damage::random_bytes},
+                                           DamageCase{"zero_length", Damage::zero_length}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StoreTest, MovingAsideNeverOverwritesEarlierFiles) {
   write_file(dir_ / "save.db.corrupt-1", "first");
   write_file(dir_ / "save.db.corrupt-2", "second");
@@ -490,6 +682,7 @@ TEST_F(StoreTest, WriteFailureWarnsOnceAndKeepsValuesInMemory) {
   {
     hl::Store store(save(), collect());
     store.set_int("before", 1);
+    store.commit();
     ASSERT_TRUE(store.persistent());
     store.fail_writes_for_testing(true);
     for (int i = 0; i < 200; ++i) {
@@ -497,6 +690,7 @@ TEST_F(StoreTest, WriteFailureWarnsOnceAndKeepsValuesInMemory) {
       store.set_float("fuel", static_cast<float>(i) / 2.0f);
       store.set_int("tmp", i);
       store.delete_key("tmp");
+      store.commit();
     }
     EXPECT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_.front().find(save().string()), std::string::npos) << warnings_.front();
@@ -579,6 +773,7 @@ TEST_F(StoreTmpfsTest, FullDiskWarnsOnceAndKeepsEverythingInMemory) {
     const std::string pad(200, 'x');
     for (int i = 0; i < 3000; ++i) {
       store.set_int("key-" + std::to_string(i) + pad, i);
+      store.commit();
       if (store.persistent()) committed = i + 1;
     }
     ASSERT_FALSE(store.persistent()) << "96 KiB should not hold 3000 keys of 200 bytes";

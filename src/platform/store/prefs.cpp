@@ -24,4 +24,6 @@ void Prefs::set_float(std::string_view key, float value) {
 
 void Prefs::delete_key(std::string_view key) { store_.delete_key(key); }
 
+void Prefs::commit() { store_.commit(); }
+
 }  // namespace hl

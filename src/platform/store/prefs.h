@@ -17,6 +17,8 @@ class Prefs {
   void set_float(std::string_view key, float value);
   bool has_key(std::string_view key) const;
   void delete_key(std::string_view key);
+  // Commits the frame's writes together.
+  void commit();
   Store& store() { return store_; }
 
  private:

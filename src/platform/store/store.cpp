@@ -1,8 +1,8 @@
 // Persistent key-value store on SQLite: one table, one row per (key, kind).
 //
-// The file is in WAL mode with synchronous=FULL and every write is its own autocommit
-// statement, so sqlite3_step() returns only after the commit frame is in the WAL and
-// the WAL is fsync'ed. Reads never touch SQLite: the whole table is loaded at open.
+// The file is in WAL mode with synchronous=FULL. The writes of a frame wait in memory and
+// go in one transaction at commit(), which returns only after the commit frame is in the
+// WAL and the WAL is fsync'ed. Reads never touch SQLite: the whole table is loaded at open.
 #include "platform/store/store.h"
 
 #include <fcntl.h>
@@ -31,6 +31,10 @@ constexpr int kKindFloat = 1;
 constexpr int kApplicationId = 0x484C5354;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 1000;
+// The WAL is folded back into the file every 256 pages (1 MiB at the default page size)
+// and cut back to 1 MiB when it restarts, so it never holds on to more.
+constexpr const char* kWalLimits = "PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576;";
+constexpr const char* kLastGoodSuffix = ".last-good";
 
 // The value column has no declared type on purpose: with REAL affinity SQLite would
 // store integral reals as integers and lose the sign of -0.0.
@@ -125,6 +129,14 @@ std::filesystem::path with_suffix(const std::filesystem::path& p, const char* su
   return out;
 }
 
+// A zero-length file with no WAL holding its pages.
+bool emptied(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) != 0 || ec) return false;
+  const auto wal = std::filesystem::file_size(with_suffix(p, "-wal"), ec);
+  return ec || wal == 0;
+}
+
 bool path_taken(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
@@ -187,7 +199,16 @@ Store::Store(std::filesystem::path path, Warn warn) : path_(std::move(path)), wa
   if (!path_.empty()) open_db();
 }
 
-Store::~Store() { close_db(); }
+// A clean exit: what is left is committed, the WAL is folded into the file and cut to
+// nothing, and the last good copy is brought up to date.
+Store::~Store() {
+  commit();
+  if (db_ && !write_failed_) {
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    save_last_good();
+  }
+  close_db();
+}
 
 int Store::get_int(std::string_view key, int fallback) const {
   auto it = ints_.find(key);
@@ -211,7 +232,7 @@ void Store::set_int(std::string_view key, int value) {
   } else {
     ints_.emplace(std::string(key), value);
   }
-  write_row(key, kKindInt, value);
+  queue_row(key, kKindInt, value);
 }
 
 void Store::set_float(std::string_view key, float value) {
@@ -222,7 +243,7 @@ void Store::set_float(std::string_view key, float value) {
   } else {
     floats_.emplace(std::string(key), value);
   }
-  write_row(key, kKindFloat, value);
+  queue_row(key, kKindFloat, value);
 }
 
 void Store::delete_key(std::string_view key) {
@@ -235,8 +256,31 @@ void Store::delete_key(std::string_view key) {
     floats_.erase(it);
     had = true;
   }
-  if (had) erase_rows(key);
+  if (had) queue_erase(key);
 }
+
+void Store::commit() {
+  if (pending_.empty()) return;
+  const std::vector<PendingWrite> writes = std::move(pending_);
+  pending_.clear();
+  if (!db_ || write_failed_) return;
+  if (fail_writes_) {
+    write_failed("writing to " + path_.string() + " failed (test hook)");
+    return;
+  }
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (const PendingWrite& write : writes) {
+    if (rc != SQLITE_OK) break;
+    rc = apply(write);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    write_failed("writing to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+  }
+}
+
+std::filesystem::path Store::last_good_copy() const { return with_suffix(path_, kLastGoodSuffix); }
 
 bool Store::open_db() {
   std::error_code ec;
@@ -253,6 +297,7 @@ bool Store::open_db() {
   int rc = SQLITE_OK;
   switch (try_open(reason, rc)) {
     case Opened::ok:
+      save_last_good();
       return true;
     case Opened::failed:
       // A store that cannot even be opened for writing (read-only file system or
@@ -272,10 +317,39 @@ bool Store::open_db() {
     unavailable(path_.string() + " is not a valid store (" + reason + ") and could not be moved aside (" + error + ")");
     return false;
   }
-  warn("store: " + path_.string() + " is not a valid store (" + reason + "); moved it to " + moved_aside_.string() +
-       " and started an empty store at " + path_.string());
-
+  const std::string damaged =
+      "store: " + path_.string() + " is not a valid store (" + reason + "); moved it to " + moved_aside_.string();
+  const std::filesystem::path good = last_good_copy();
+  std::string unusable = restore_last_good();
   std::string again;
+  if (unusable.empty()) {
+    switch (try_open(again, rc)) {
+      case Opened::ok:
+        restored_ = true;
+        warn(damaged + " and put the last good copy " + good.string() + " in its place");
+        return true;
+      case Opened::failed:
+        unavailable(again);
+        return false;
+      case Opened::not_a_store:
+        close_db();
+        ints_.clear();
+        floats_.clear();
+        unusable = "it is not a valid store either (" + again + ")";
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+          std::error_code ec;
+          std::filesystem::remove(with_suffix(path_, suffix), ec);
+        }
+        break;
+    }
+  }
+  if (path_taken(good)) {
+    warn(damaged + "; the last good copy " + good.string() + " cannot replace it (" + unusable +
+         "), so an empty store started at " + path_.string());
+  } else {
+    warn(damaged + " and started an empty store at " + path_.string());
+  }
+
   switch (try_open(again, rc)) {
     case Opened::ok:
       return true;
@@ -301,6 +375,12 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
 
   if (std::string problem = truncation_problem(path_); !problem.empty()) {
     reason = std::move(problem);
+    return Opened::not_a_store;
+  }
+  // An empty file is a new store, unless a store has been opened here before: then it is
+  // one that lost its contents.
+  if (emptied(path_) && path_taken(last_good_copy())) {
+    reason = "it is empty";
     return Opened::not_a_store;
   }
 
@@ -364,6 +444,7 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
   // synchronous=FULL that is just as durable, only slower.
   if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
     return sql_error("setting up", rc);
+  if ((rc = sqlite3_exec(db_, kWalLimits, nullptr, nullptr, nullptr)) != SQLITE_OK) return sql_error("setting up", rc);
 
   if (fresh) {
     rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
@@ -486,36 +567,101 @@ void Store::unavailable(const std::string& why) {
   warn("store: " + why + "; values are kept in memory only");
 }
 
-void Store::write_row(std::string_view key, int kind, double value) {
-  if (!db_ || write_failed_) return;
-  if (fail_writes_) {
-    write_failed("writing to " + path_.string() + " failed (test hook)");
-    return;
-  }
-  sqlite3_bind_text(upsert_, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(upsert_, 2, kind);
-  if (kind == kKindInt) {
-    sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(value));
-  } else if (std::isnan(value)) {
-    sqlite3_bind_null(upsert_, 3);
-  } else {
-    sqlite3_bind_double(upsert_, 3, value);
-  }
-  const int rc = sqlite3_step(upsert_);
-  sqlite3_reset(upsert_);
-  if (rc != SQLITE_DONE) write_failed("writing to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+void Store::queue_row(std::string_view key, int kind, double value) {
+  if (db_ && !write_failed_) pending_.push_back(PendingWrite{std::string(key), kind, value, false});
 }
 
-void Store::erase_rows(std::string_view key) {
-  if (!db_ || write_failed_) return;
-  if (fail_writes_) {
-    write_failed("writing to " + path_.string() + " failed (test hook)");
-    return;
+void Store::queue_erase(std::string_view key) {
+  if (db_ && !write_failed_) pending_.push_back(PendingWrite{std::string(key), 0, 0.0, true});
+}
+
+int Store::apply(const PendingWrite& write) {
+  sqlite3_stmt* stmt = write.erase ? erase_ : upsert_;
+  sqlite3_bind_text(stmt, 1, write.key.data(), static_cast<int>(write.key.size()), SQLITE_STATIC);
+  if (!write.erase) {
+    sqlite3_bind_int(stmt, 2, write.kind);
+    if (write.kind == kKindInt) {
+      sqlite3_bind_int64(stmt, 3, static_cast<sqlite3_int64>(write.value));
+    } else if (std::isnan(write.value)) {
+      sqlite3_bind_null(stmt, 3);
+    } else {
+      sqlite3_bind_double(stmt, 3, write.value);
+    }
   }
-  sqlite3_bind_text(erase_, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
-  const int rc = sqlite3_step(erase_);
-  sqlite3_reset(erase_);
-  if (rc != SQLITE_DONE) write_failed("writing to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Checked before it is copied, so a damaged copy never replaces a damaged save.
+std::string Store::restore_last_good() {
+  const std::filesystem::path good = last_good_copy();
+  if (!path_taken(good)) return "there is none";
+  if (std::string problem = truncation_problem(good); !problem.empty()) return problem;
+  sqlite3* from = nullptr;
+  sqlite3* to = nullptr;
+  std::string problem;
+  int rc = sqlite3_open_v2(good.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int app_id = 0, version = 0;
+  if (rc == SQLITE_OK) rc = query_int(from, "PRAGMA application_id", app_id);
+  if (rc == SQLITE_OK) rc = query_int(from, "PRAGMA user_version", version);
+  if (rc != SQLITE_OK) {
+    problem = std::string("reading it failed: ") + (from ? sqlite3_errmsg(from) : sqlite3_errstr(rc));
+  } else if (app_id != kApplicationId || version != kSchemaVersion) {
+    problem = "it is not a store of this version";
+  } else if (std::string check;
+             (rc = query_text(from, "PRAGMA integrity_check", check)) != SQLITE_OK || check != "ok") {
+    problem = "it is damaged: " + (rc == SQLITE_OK ? check : std::string(sqlite3_errmsg(from)));
+  } else {
+    rc = sqlite3_open_v2(path_.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+      rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(to);
+      const int finished = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finished;
+    }
+    if (rc != SQLITE_OK) problem = std::string("copying it failed: ") + sqlite3_errstr(rc);
+  }
+  sqlite3_close_v2(from);
+  sqlite3_close_v2(to);
+  if (!problem.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    std::filesystem::remove(with_suffix(path_, "-journal"), ec);
+  }
+  return problem;
+}
+
+// Written to a new file that then replaces the copy whole: a kill or a full disk halfway
+// leaves the previous copy as it was.
+void Store::save_last_good() {
+  if (!db_ || write_failed_) return;
+  const std::filesystem::path good = last_good_copy();
+  const std::filesystem::path fresh = with_suffix(good, "-new");
+  std::error_code ec;
+  std::filesystem::remove(fresh, ec);
+  sqlite3* to = nullptr;
+  int rc =
+      sqlite3_open_v2(fresh.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(to, "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", db_, "main");
+    rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(to);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE) rc = finished;
+  }
+  // The copied header says WAL like the save's; the copy is a single file.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(to);
+  if (rc == SQLITE_OK) {
+    std::filesystem::rename(fresh, good, ec);
+    if (!ec) return;
+    warn("store: cannot make the last good copy " + good.string() + " (" + ec.message() + ")");
+  } else {
+    warn("store: cannot make the last good copy " + good.string() + " (" + sqlite3_errstr(rc) + ")");
+  }
+  std::filesystem::remove(fresh, ec);
 }
 
 void Store::write_failed(const std::string& what) {

@@ -7,17 +7,32 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace hl {
 
+// One write waiting for the end of the frame: a row to set, or a key whose rows go.
+struct PendingWrite {
+  std::string key;
+  int kind = 0;
+  double value = 0.0;
+  bool erase = false;
+};
+
 // Integer and float keys are separate kinds: the same text may name one of each.
-// Reads come from memory; every write is committed to disk before it returns, so a
-// process killed right after a write loses nothing. A file that is not a valid store
-// is moved aside and replaced by an empty one; a store that cannot be written keeps
-// working in memory and warns once.
+// Reads come from memory and see every write at once. Writes reach the disk together when
+// commit() is called (the frame loop calls it at the end of every frame): one transaction
+// in the order the writes were made, so after a kill the file holds all of them or none.
+// Closing the store commits what is left.
+//
+// A last good copy sits beside the file (`save.db.last-good`), made with SQLite's backup
+// interface after every clean open and at close. A file that is not a valid store (cut
+// short, damaged, emptied, another program's) is moved aside and the last good copy takes
+// its place; without a usable copy an empty store starts. A store that cannot be written
+// keeps working in memory and warns once.
 //
 // Details: ints are 32-bit signed, floats round-trip bit for bit (a NaN comes back as
 // a quiet NaN). A write that would not change the stored value is not written again.
@@ -44,12 +59,20 @@ class Store {
   bool has_float(std::string_view key) const;
   // Removes the key in both kinds.
   void delete_key(std::string_view key);
+  // Commits the writes made since the last commit in one transaction; a failure keeps every
+  // value in memory and writes nothing of them.
+  void commit();
+  // Writes made since the last commit that a commit would put on disk.
+  std::size_t uncommitted() const { return pending_.size(); }
 
   const std::filesystem::path& path() const { return path_; }
   // False once a write failed; values are then kept in memory only.
   bool persistent() const { return db_ != nullptr && !write_failed_; }
   // Where a corrupt file was moved, empty when none was.
   const std::filesystem::path& moved_aside() const { return moved_aside_; }
+  // True when the last good copy replaced a file that was moved aside.
+  bool restored() const { return restored_; }
+  std::filesystem::path last_good_copy() const;
 
   // Test hook: makes every later write fail as a full or read-only disk would.
   void fail_writes_for_testing(bool fail) { fail_writes_ = fail; }
@@ -65,8 +88,12 @@ class Store {
   void load_read_only();
   bool move_aside(std::string& error);
   void unavailable(const std::string& why);
-  void write_row(std::string_view key, int kind, double value);
-  void erase_rows(std::string_view key);
+  // Why the last good copy cannot stand in for the save, or "" once it has been copied there.
+  std::string restore_last_good();
+  void save_last_good();
+  void queue_row(std::string_view key, int kind, double value);
+  void queue_erase(std::string_view key);
+  int apply(const PendingWrite& write);
   void write_failed(const std::string& what);
   void warn(const std::string& message);
   void close_db();
@@ -76,9 +103,11 @@ class Store {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
+  std::vector<PendingWrite> pending_;
   std::map<std::string, int, std::less<>> ints_;
   std::map<std::string, float, std::less<>> floats_;
   std::filesystem::path moved_aside_;
+  bool restored_ = false;
   bool write_failed_ = false;
   bool warned_ = false;
   bool fail_writes_ = false;
