@@ -97,10 +97,12 @@ class MissionTest : public GameTest {
     return o;
   }
 
-  // Moves `o` to the object at `path` and runs the frames in which its triggers report.
+  // Moves `o` to the object at `path` and runs the frame in which its triggers report; `until`
+  // then counts from there.
   void send(hl::SceneObject& o, const std::string& path) {
     o.set_position(named(path).position() + glm::vec3(0.0f, 1.0f, 0.0f));
-    frames(2);
+    frames(1);
+    since_entry_ = 0;
   }
 
  private:
