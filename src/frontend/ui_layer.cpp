@@ -173,6 +173,7 @@ void UiLayer::draw_button(const Button& b) {
 }
 
 void UiLayer::draw_slider(const Slider& s) {
+  if (s.handle.alive()) return;  // drawn by its own picture
   glm::vec4 r = rect_of(s);
   float span = s.max_value - s.min_value;
   float t = span != 0 ? std::clamp((s.value() - s.min_value) / span, 0.0f, 1.0f) : 0.0f;
@@ -333,7 +334,8 @@ void UiLayer::pointer_down(const World& world, long long pointer, glm::vec2 pixe
 
 void UiLayer::drag_slider(Slider& s, glm::vec2 canvas) {
   glm::vec4 r = rect_of(s);
-  float handle = std::min(r.w, r.z);
+  const Widget* own_handle = s.handle ? s.handle->get<Widget>() : nullptr;
+  float handle = own_handle ? own_handle->rect.z : std::min(r.w, r.z);
   float travel = r.z - handle;
   float t = travel > 0 ? std::clamp((canvas.x - r.x - handle / 2) / travel, 0.0f, 1.0f) : 0.0f;
   s.set_value(s.min_value + t * (s.max_value - s.min_value));
@@ -349,7 +351,9 @@ void UiLayer::pointer_up(long long pointer, glm::vec2 pixel) {
   auto it = pointers_.find(pointer);
   if (it == pointers_.end()) return;
   Button* b = it->second.button.get();
+  Slider* s = it->second.slider.get();
   pointers_.erase(it);
+  if (s) s->let_go();
   if (!b || held_by_other(pointer, b)) return;
   bool over = pointer == kPadFocus || inside(rect_of(*b), to_canvas(pixel));
   if (b->release() && over) b->click();

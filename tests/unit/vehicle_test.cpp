@@ -472,8 +472,10 @@ TEST(MobileControls, SteerByTheControlType) {
   controls.left_up();
 
   // Tilt, emulated from the keyboard: leaning at kTiltRate a second, levelling out again.
+  // Without a sensor the steering buttons stay and lean it too.
   set_control_type(ControlType::Tilt);
   t.frames(1);
+  EXPECT_TRUE(t.object("TouchButtons").active_self());
   t.engine.input.keys_held = {"steer_left"};
   t.seconds(0.25);
   EXPECT_NEAR(t.engine.input.steer, -0.5f, 0.05f);
@@ -482,10 +484,17 @@ TEST(MobileControls, SteerByTheControlType) {
   t.engine.input.keys_held.clear();
   t.seconds(0.75);
   EXPECT_EQ(t.engine.input.steer, 0.0f);
-  // A tilt sensor holds its value.
+  controls.right_down();
+  t.seconds(0.75);
+  EXPECT_EQ(t.engine.input.steer, 1.0f);
+  controls.right_up();
+  t.seconds(0.75);
+  EXPECT_EQ(t.engine.input.steer, 0.0f);
+  // A tilt sensor holds its value, and the buttons go.
   controls.set_tilt(0.3f);
   t.seconds(1);
   EXPECT_EQ(t.engine.input.steer, 0.3f);
+  EXPECT_FALSE(t.object("TouchButtons").active_self());
 }
 
 // ---- trailers ----------------------------------------------------------------------------

@@ -46,6 +46,8 @@ HL_DECLARE(Slider) {
       .field("max_value", &Slider::max_value)
       .field("value", &Slider::value_)
       .field("interactable", &Slider::interactable)
+      .field("spring_back", &Slider::spring_back)
+      .field("handle", &Slider::handle)
       .field("on_value_changed", &Slider::on_value_changed)
       .op("SetValue", &Slider::set_value);
 }
@@ -81,11 +83,31 @@ void Slider::set_value(float v) {
   float c = clamp(v);
   if (c == value_) return;
   value_ = c;
+  place_handle();
   on_value_changed.fire(Value{value_});
 }
 
 void Slider::set_value_without_notify(float v) {
-  if (!std::isnan(v)) value_ = clamp(v);
+  if (std::isnan(v)) return;
+  value_ = clamp(v);
+  place_handle();
+}
+
+void Slider::let_go() {
+  if (spring_back) set_value((min_value + max_value) / 2);
+}
+
+void Slider::place_handle() {
+  SceneObject* h = handle.get();
+  const Widget* hw = h ? h->get<Widget>() : nullptr;
+  if (!hw) return;
+  float span = max_value - min_value;
+  float t = span != 0 ? (value_ - min_value) / span : 0.5f;
+  // The object's layout is that of its first widget, which need not be this one.
+  float width = scene_object().get<Widget>()->rect.z;
+  glm::vec3 p = h->local_position();
+  p.x = (t - 0.5f) * std::max(0.0f, width - hw->rect.z);
+  h->set_local_position(p);
 }
 
 std::string Slider::content_error() const {

@@ -59,23 +59,32 @@ class Button : public Widget {
   bool click();
 };
 
+// A slider is drawn as a track with a square handle, unless it names a `handle`: then its
+// object's Image and children are its picture, and the handle (a child widget) slides across
+// the slider's width with the value. With `spring_back` the value returns to the
+// middle of the range when the player lets go, as a steering wheel does.
 class Slider : public Widget {
   HL_CLASS(Slider, Widget)
  public:
   float min_value = 0.0f;
   float max_value = 1.0f;
   bool interactable = true;
+  bool spring_back = false;
+  ObjectRef handle;
   Event on_value_changed;
 
   float value() const { return value_; }
   // Clamps to the range; the change event fires only when the value really changes.
   void set_value(float v);
   void set_value_without_notify(float v);
+  // Lets go of the slider: a spring-back slider returns to the middle of its range.
+  void let_go();
   std::string content_error() const override;
 
  private:
   float value_ = 0.0f;
   float clamp(float v) const;
+  void place_handle();
 };
 
 }  // namespace hl

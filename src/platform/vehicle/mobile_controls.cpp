@@ -12,6 +12,7 @@ HL_DECLARE(MobileControls) {
       .field("touch_controls", &MobileControls::touch_controls)
       .field("wheel_controls", &MobileControls::wheel_controls)
       .field("tilt_controls", &MobileControls::tilt_controls)
+      .field("tilt_keys_hint", &MobileControls::tilt_keys_hint)
       .field("on_press", &MobileControls::on_press)
       .op("GasDown", &MobileControls::gas_down)
       .op("GasUp", &MobileControls::gas_up)
@@ -78,10 +79,13 @@ void MobileControls::write_input() {
 }
 
 void MobileControls::show_controls(ControlType t) {
-  if (SceneObject* o = touch_controls.get()) o->set_active(t == ControlType::TouchButtons);
+  // Until a sensor reports a tilt, tilt steering leans with the steering buttons and keys.
+  bool emulated_tilt = t == ControlType::Tilt && !sensor_;
+  if (SceneObject* o = touch_controls.get()) o->set_active(t == ControlType::TouchButtons || emulated_tilt);
   if (SceneObject* o = wheel_controls.get()) o->set_active(t == ControlType::SteeringWheel);
-  if (SceneObject* o = tilt_controls.get()) o->set_active(t == ControlType::Tilt);
-  shown_ = t;
+  if (SceneObject* o = tilt_controls.get()) o->set_active(t == ControlType::Tilt && sensor_);
+  if (SceneObject* o = tilt_keys_hint.get()) o->set_active(emulated_tilt);
+  shown_ = Shown{t, sensor_};
 }
 
 void MobileControls::on_enable() { show_controls(control_type()); }
@@ -97,13 +101,13 @@ void MobileControls::on_disable() {
 
 void MobileControls::update() {
   ControlType t = control_type();
-  if (shown_ != t) {
+  if (!shown_ || shown_->type != t || shown_->sensor != sensor_) {
     show_controls(t);
     input().steer = steering();
   }
   if (t != ControlType::Tilt) return;
   Input& in = input();
-  float lean = (in.key("steer_right") ? 1.0f : 0.0f) - (in.key("steer_left") ? 1.0f : 0.0f);
+  float lean = (in.key("steer_right") || right_ ? 1.0f : 0.0f) - (in.key("steer_left") || left_ ? 1.0f : 0.0f);
   if (lean == 0.0f && sensor_) return;
   if (lean != 0.0f) sensor_ = false;
   float rate = kTiltRate * static_cast<float>(engine().clock.real_delta_time());

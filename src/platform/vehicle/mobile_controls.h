@@ -19,9 +19,11 @@ namespace hl {
 // the tilt of the device, which a sensor reports with SetTilt (-1 left .. 1 right). On the
 // desktop the tilt is emulated from the steering keys (the held actions "steer_left" and
 // "steer_right", Left/A and Right/D by default) at kTiltRate a second up to full tilt; with
-// neither held it levels out again at the same rate. touch_controls, wheel_controls and tilt_controls are shown
-// while their control type is in force and hidden otherwise. Hidden or disabled, the
-// controls take no presses and let go of what they held.
+// neither held it levels out again at the same rate; the on-screen steering buttons lean it
+// the same way. touch_controls, wheel_controls and tilt_controls are shown while their
+// control type is in force and hidden otherwise, except that tilt steering without a sensor
+// (none has reported yet) keeps touch_controls and shows tilt_keys_hint instead of
+// tilt_controls. Hidden or disabled, the controls take no presses and let go of what they held.
 class MobileControls : public Behaviour {
   HL_CLASS(MobileControls, Behaviour)
  public:
@@ -30,6 +32,7 @@ class MobileControls : public Behaviour {
   ObjectRef touch_controls;
   ObjectRef wheel_controls;
   ObjectRef tilt_controls;
+  ObjectRef tilt_keys_hint;
   Event on_press;
 
   void gas_down() { press(gas_); }
@@ -67,7 +70,11 @@ class MobileControls : public Behaviour {
   float wheel_ = 0.0f;
   float tilt_ = 0.0f;
   bool sensor_ = false;  // the tilt came from a sensor, not the keyboard
-  std::optional<ControlType> shown_;
+  struct Shown {
+    ControlType type;
+    bool sensor;
+  };
+  std::optional<Shown> shown_;
 };
 
 }  // namespace hl
