@@ -30,6 +30,11 @@ check index_range 2 'index_range.hscript:1: ' 'expect field Slider.value[3] 1'
 check unknown_scene 2 'unknown_scene.hscript:1: .*Nowhere' 'load Nowhere'
 # With the window code a headless screenshot is drawn off-screen (the window tests check it).
 [ "$build" = no-window ] && check headless_shot 2 'headless_shot.hscript:1: .*no window code' "screenshot $work/out.png"
+check follow_no_points 2 "follow_no_points.hscript:1: follow: 'Title' has no children to drive through" 'follow name:Title'
+check follow_unresolved 2 'follow_unresolved.hscript:1: .*Nowhere' 'follow name:Nowhere 20'
+check follow_bad_speed 2 'follow_bad_speed.hscript:1: follow: KMH must be from 1 to 200' 'follow name:Title 500'
+check following_bad_flag 2 'following_bad_flag.hscript:1: expect following: ' 'expect following soon'
+check failed_following 1 'failed_following.hscript:1: expect following true: got false' 'expect following true'
 check failed_expect 1 'failed_expect.hscript:2: expect text name:Title "Bye": got "Hello"' $'expect text name:Title "Hello"\nexpect text name:Title "Bye"'
 check passes 0 'expectations: 1 passed, 0 failed' 'expect scene ConsoleA'
 

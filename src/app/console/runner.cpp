@@ -363,8 +363,15 @@ class Runner {
   void exec(const Drive& d) {
     auto& drive = Probes::get().drive;
     if (!drive) throw ScriptError{"drive: there is no vehicle package in this build"};
+    if (auto& stop = Probes::get().stop_follow) stop();
     if (std::string err = drive(static_cast<float>(d.throttle), static_cast<float>(d.steer)); !err.empty())
       throw ScriptError{"drive: " + err};
+  }
+  void exec(const Follow& f) {
+    auto& follow = Probes::get().follow;
+    if (!follow) throw ScriptError{"follow: there is no vehicle package in this build"};
+    if (std::string err = follow(object(f.route), static_cast<float>(f.kmh), line_->text); !err.empty())
+      throw ScriptError{"follow: " + err};
   }
   void placed(SceneObject& o) {
     if (Probes::get().placed) Probes::get().placed(o);
@@ -527,6 +534,12 @@ class Runner {
     auto got = k(o);
     if (!got) throw ScriptError{x.target.text + " ('" + o.name() + "') has no rigid body"};
     expect(*got == x.kinematic, bool_text(*got));
+  }
+  void exec(const ExpectFollowing& x) {
+    auto& following = Probes::get().following;
+    if (!following) throw ScriptError{"expect following: there is no vehicle package in this build"};
+    const bool f = following();
+    expect(f == x.following, bool_text(f));
   }
   void exec(const ExpectPlaying& x) {
     bool p = component<SoundSource>(x.target, "sound source").is_playing();

@@ -331,6 +331,17 @@ Action parse_drive(const Args& a) {
   return Drive{a.number_between(0, "THROTTLE", -1.0, 1.0), a.number_between(1, "STEER", -1.0, 1.0)};
 }
 
+// Slower than walking pace or faster than any truck is a typo.
+constexpr double kSlowestFollow = 1.0;
+constexpr double kFastestFollow = 200.0;
+
+Action parse_follow(const Args& a) {
+  a.need(1, 2);
+  Follow follow{a.ref(0), 30.0};
+  if (a.size() == 2) follow.kmh = a.number_between(1, "KMH", kSlowestFollow, kFastestFollow);
+  return follow;
+}
+
 Action parse_place(const Args& a) {
   if (a.size() == 3 && a[1].text == "at" && !a[1].quoted) return PlaceAt{a.ref(0), a.ref(2)};
   a.need(4, 5);
@@ -566,6 +577,11 @@ Action parse_expect_kinematic(const Args& a) {
   return ExpectKinematic{a.ref(0), a.flag(1)};
 }
 
+Action parse_expect_following(const Args& a) {
+  a.need(1, 1);
+  return ExpectFollowing{a.flag(0)};
+}
+
 Action parse_expect_playing(const Args& a) {
   a.need(2, 2);
   return ExpectPlaying{a.ref(0), a.flag(1)};
@@ -643,6 +659,7 @@ constexpr Syntax kSyntax[] = {
     {"call", "", "call [REF] Class.Method [ARG]", parse_call},
     {"slider", "", "slider REF VALUE", parse_slider},
     {"drive", "", "drive THROTTLE STEER", parse_drive},
+    {"follow", "", "follow REF [KMH]", parse_follow},
     {"place", "", "place REF at REF2 | place REF X Y Z [YAW]", parse_place},
     {"online", "", "online on|off", parse_online},
     {"ads", "rewarded", "ads rewarded complete|fail|unconfigured", parse_ads_rewarded},
@@ -668,6 +685,7 @@ constexpr Syntax kSyntax[] = {
     {"expect", "global", "expect global NAME VALUE", parse_expect_global},
     {"expect", "position", "expect position REF X Y Z [TOL]", parse_expect_position},
     {"expect", "kinematic", "expect kinematic REF true|false", parse_expect_kinematic},
+    {"expect", "following", "expect following true|false", parse_expect_following},
     {"expect", "playing", "expect playing REF true|false", parse_expect_playing},
     {"expect", "prop", "expect prop REF NAME VALUE", parse_expect_prop},
     {"expect", "event", "expect event KIND [ARG...]", parse_expect_event},

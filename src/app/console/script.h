@@ -199,6 +199,11 @@ struct Drive {
   double steer = 0.0;     // -1..1
   bool operator==(const Drive&) const = default;
 };
+struct Follow {
+  Ref route;          // its children, in order, are the points
+  double kmh = 30.0;  // the speed to hold
+  bool operator==(const Follow&) const = default;
+};
 struct PlaceAt {
   Ref target;
   Ref destination;
@@ -326,6 +331,10 @@ struct ExpectKinematic {
   bool kinematic = false;
   bool operator==(const ExpectKinematic&) const = default;
 };
+struct ExpectFollowing {
+  bool following = false;
+  bool operator==(const ExpectFollowing&) const = default;
+};
 struct ExpectPlaying {
   Ref target;
   bool playing = false;
@@ -353,11 +362,11 @@ struct ExpectNoEvent {
 };
 
 using Action =
-    std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, PlaceAt, PlaceAtPosition, Online,
-                 AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField, Mark, PrintKey, PrintField, PrintText,
-                 PrintActive, PrintProp, Screenshot, Quit, ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText,
-                 ExpectKey, ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic, ExpectPlaying,
-                 ExpectProp, ExpectEvent, ExpectNoEvent>;
+    std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, Follow, PlaceAt, PlaceAtPosition,
+                 Online, AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField, Mark, PrintKey, PrintField,
+                 PrintText, PrintActive, PrintProp, Screenshot, Quit, ExpectActive, ExpectEnabled, ExpectInteractable,
+                 ExpectText, ExpectKey, ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic,
+                 ExpectFollowing, ExpectPlaying, ExpectProp, ExpectEvent, ExpectNoEvent>;
 
 struct Command {
   int line = 0;      // 1-based

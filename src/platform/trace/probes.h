@@ -28,6 +28,11 @@ struct Probes {
   std::function<std::optional<bool>(SceneObject&)> kinematic;
   std::function<std::string(float throttle, float steer)> drive;  // error text, empty on success
   std::function<void(SceneObject&)> placed;                       // after the console moved an object
+  // The route driver: starts a follow through the children of an object at about KMH (an error
+  // text, empty on success), ends it, and tells whether one is under way.
+  std::function<std::string(SceneObject& route, float kmh, const std::string& label)> follow;
+  std::function<void()> stop_follow;
+  std::function<bool()> following;
 
   static Probes& get();
 };

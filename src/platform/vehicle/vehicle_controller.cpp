@@ -88,6 +88,10 @@ float VehicleController::forward_speed() const {
   return b ? glm::dot(b->velocity(), scene_object().forward()) * kKmh : 0.0f;
 }
 
+float VehicleController::full_steer_angle() const {
+  return glm::radians(max_steer_angle) * (1.0f - 0.5f * std::min(1.0f, std::fabs(forward_speed()) / kSteerFadeSpeed));
+}
+
 void VehicleController::set_speed(float kmh) {
   RigidBody& b = body();
   Trailer* t = trailer();
@@ -157,8 +161,7 @@ void VehicleController::before_step(float dt) {
     drivers += wheels_.wheel(i).drive ? 1 : 0;
     holders += wheels_.wheel(i).handbrake ? 1 : 0;
   }
-  const float steer_angle =
-      glm::radians(max_steer_angle) * steer_ * (1.0f - 0.5f * std::min(1.0f, std::fabs(v) / kSteerFadeSpeed));
+  const float steer_angle = full_steer_angle() * steer_;
   for (int i = 0; i < n; ++i) {
     const Wheel& w = wheels_.wheel(i);
     bool drives = (drivers == 0 || w.drive) && !handbrake;

@@ -62,6 +62,10 @@ class VehicleController : public Component, public StepHandler {
   float speed() const;
   void set_speed(float kmh);
   RigidBody& body() const;
+  // Speed along the truck's heading in km/h, negative backwards.
+  float forward_speed() const;
+  // The front wheels' angle in radians at full steer, at the current speed.
+  float full_steer_angle() const;
   // The trailer coupled to this truck, or nullptr.
   Trailer* trailer() const { return trailer_.get(); }
 
@@ -74,7 +78,6 @@ class VehicleController : public Component, public StepHandler {
  private:
   friend class Trailer;
   friend class VehicleSystem;
-  float forward_speed() const;  // km/h, negative backwards
   // Share of full braking now, 0..1; a coupled trailer brakes alike.
   float braking() const { return braking_; }
 

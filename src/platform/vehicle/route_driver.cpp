@@ -1,0 +1,421 @@
+#include "platform/vehicle/route_driver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform/input/input.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/object.h"
+#include "platform/trace/probes.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/wheel.h"
+
+namespace hl {
+
+namespace {
+
+constexpr float kKmh = 3.6f;         // km/h per m/s
+constexpr float kLeadIn = 30.0f;     // metres of straight before the first point
+constexpr float kRunOut = 30.0f;     // and after the last
+constexpr float kMinRadius = 0.5f;   // a corner that doubles back gets at least this
+constexpr float kSamePoint = 0.01f;  // metres: closer points are one
+
+// Of the path's own progress, less than this in the give-up time is no progress.
+constexpr float kProgress = 0.5f;
+// The last point is reached this close along the path, or a little farther at a crawl.
+constexpr float kArrived = 0.4f;
+constexpr float kArrivedSlow = 1.5f;
+constexpr float kCrawl = 1.0f;  // km/h
+// Look-ahead along the path from the vehicle's position: a base and seconds of travel.
+constexpr float kLookBase = 4.0f;
+constexpr float kLookSeconds = 0.5f;
+// How far ahead the speed is planned, in seconds of travel.
+constexpr float kPlanSeconds = 0.6f;
+
+float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+glm::vec2 rotated(glm::vec2 v, float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// A straight (curvature 0) or an arc of the rounded route.
+struct Piece {
+  glm::vec2 start;
+  glm::vec2 direction;     // at the start
+  float curvature = 0.0f;  // signed: positive turns from +x toward +z
+  float length = 0.0f;
+
+  glm::vec2 at(float u) const {
+    if (curvature == 0.0f) return start + direction * u;
+    const glm::vec2 centre = start + glm::vec2(-direction.y, direction.x) / curvature;
+    return centre + rotated(start - centre, curvature * u);
+  }
+  glm::vec2 end_direction() const { return curvature == 0.0f ? direction : rotated(direction, curvature * length); }
+};
+
+VehicleController* player_vehicle() { return VehicleController::player(); }
+
+RouteDriver* g_driver = nullptr;
+
+const SystemRegistrar registrar{6, [] { return std::make_unique<RouteDriver>(); }};
+
+}  // namespace
+
+// ---- the path ----------------------------------------------------------------------------
+
+RoutePath::RoutePath(std::span<const glm::vec2> points, glm::vec2 from, const Limits& limits) {
+  assert(!points.empty());
+  // Repeated points are one corner; every route point keeps its own distance.
+  std::vector<glm::vec2> corners;
+  std::vector<std::size_t> corner_of;
+  for (const glm::vec2 p : points) {
+    if (corners.empty() || glm::distance(corners.back(), p) > kSamePoint) corners.push_back(p);
+    corner_of.push_back(corners.size() - 1);
+  }
+  if (corners.size() == 1) {
+    glm::vec2 start = glm::distance(from, corners[0]) > kSamePoint ? from : corners[0] - glm::vec2(0.0f, kSamePoint);
+    corners.insert(corners.begin(), start);
+    for (std::size_t& c : corner_of) ++c;
+  }
+  const std::size_t n = corners.size();
+  std::vector<glm::vec2> heading(n - 1);
+  std::vector<float> span(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    span[i] = glm::distance(corners[i], corners[i + 1]);
+    heading[i] = (corners[i + 1] - corners[i]) / span[i];
+  }
+  // Each inner corner becomes an arc tangent to both legs, as wide as the legs (shared with
+  // the neighbouring corners) and the allowed cut let it be.
+  std::vector<float> turn(n, 0.0f);
+  std::vector<float> radius(n, 0.0f);
+  std::vector<float> tangent(n, 0.0f);
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    const glm::vec2 in = heading[k - 1];
+    const glm::vec2 out = heading[k];
+    turn[k] = std::atan2(cross(in, out), glm::dot(in, out));
+    const float half = std::min(std::fabs(turn[k]), glm::radians(179.0f)) / 2.0f;
+    if (half < 1e-4f) continue;
+    const float before = k == 1 ? span[k - 1] : span[k - 1] / 2.0f;
+    const float after = k + 2 == n ? span[k] : span[k] / 2.0f;
+    float r = std::min(before, after) / std::tan(half);
+    r = std::min(r, limits.corner_cut / (1.0f / std::cos(half) - 1.0f));
+    radius[k] = std::max(r, kMinRadius);
+    tangent[k] = radius[k] * std::tan(half);
+  }
+
+  std::vector<Piece> pieces;
+  std::vector<float> piece_s;
+  point_s_.assign(points.size(), 0.0f);
+  std::vector<float> corner_s(n, 0.0f);
+  float s = -kLeadIn;
+  glm::vec2 at = corners[0] - heading[0] * kLeadIn;
+  const auto add = [&](Piece p) {
+    if (p.length <= 0.0f) return;
+    pieces.push_back(p);
+    piece_s.push_back(s);
+    s += p.length;
+    at = p.at(p.length);
+  };
+  for (std::size_t k = 1; k < n; ++k) {
+    const glm::vec2 corner_in = corners[k] - heading[k - 1] * tangent[k];
+    add(Piece{at, heading[k - 1], 0.0f, glm::distance(at, corner_in)});
+    if (k + 1 == n || radius[k] == 0.0f) {
+      corner_s[k] = s;
+      continue;
+    }
+    const float arc = radius[k] * std::fabs(turn[k]);
+    corner_s[k] = s + arc / 2.0f;
+    add(Piece{at, heading[k - 1], std::copysign(1.0f / radius[k], turn[k]), arc});
+  }
+  length_ = s;
+  add(Piece{at, heading[n - 2], 0.0f, kRunOut});
+  for (std::size_t i = 0; i < points.size(); ++i) point_s_[i] = corner_s[corner_of[i]];
+
+  start_ = -kLeadIn;
+  const auto count = static_cast<std::size_t>(std::floor((s - start_) / kSpacing)) + 1;
+  samples_.resize(count);
+  std::size_t piece = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float si = s_of(i);
+    while (piece + 1 < pieces.size() && si >= piece_s[piece + 1]) ++piece;
+    const Piece& p = pieces[piece];
+    samples_[i].at = p.at(si - piece_s[piece]);
+    samples_[i].curvature = std::fabs(p.curvature);
+  }
+  // Speeds from the end back: stopped at the last point, and never faster than a braking
+  // driver could still slow for the next bend or the stop.
+  float next = 0.0f;
+  for (std::size_t i = count; i-- > 0;) {
+    float v = 0.0f;
+    if (s_of(i) < length_) {
+      const float gap = std::min(kSpacing, length_ - s_of(i));
+      v = std::sqrt(next * next + 2.0f * limits.deceleration * gap);
+      if (samples_[i].curvature > 0.0f)
+        v = std::min(v, std::max(limits.slowest_bend, std::sqrt(limits.lateral_accel / samples_[i].curvature)));
+    }
+    samples_[i].speed = next = v;
+  }
+}
+
+float RoutePath::index_of(float s) const {
+  return std::clamp((s - start_) / kSpacing, 0.0f, static_cast<float>(samples_.size() - 1));
+}
+
+glm::vec2 RoutePath::at(float s) const {
+  if (s < start_) return samples_[0].at + glm::normalize(samples_[1].at - samples_[0].at) * (s - start_);
+  const float f = index_of(s);
+  const auto i = static_cast<std::size_t>(f);
+  if (i + 1 >= samples_.size()) {
+    const glm::vec2 last = samples_.back().at;
+    const glm::vec2 dir = glm::normalize(last - samples_[samples_.size() - 2].at);
+    return last + dir * (s - s_of(samples_.size() - 1));
+  }
+  return glm::mix(samples_[i].at, samples_[i + 1].at, f - static_cast<float>(i));
+}
+
+float RoutePath::speed_limit(float s) const {
+  if (s >= length_) return 0.0f;
+  const float f = index_of(s);
+  const auto i = static_cast<std::size_t>(f);
+  if (i + 1 >= samples_.size()) return samples_.back().speed;
+  return glm::mix(samples_[i].speed, samples_[i + 1].speed, f - static_cast<float>(i));
+}
+
+float RoutePath::curvature(float s) const {
+  return samples_[static_cast<std::size_t>(std::lround(index_of(s)))].curvature;
+}
+
+float RoutePath::project(glm::vec2 at, float near, float behind, float ahead) const {
+  const auto first = static_cast<std::size_t>(index_of(near - behind));
+  const auto last = static_cast<std::size_t>(std::ceil(index_of(near + ahead)));
+  std::size_t best = first;
+  float best_d = std::numeric_limits<float>::max();
+  for (std::size_t i = first; i <= last; ++i) {
+    const glm::vec2 d = samples_[i].at - at;
+    const float d2 = glm::dot(d, d);
+    if (d2 < best_d) {
+      best_d = d2;
+      best = i;
+    }
+  }
+  // Between the nearest sample and the nearer of its neighbours.
+  float s = s_of(best);
+  float nearest = best_d;
+  for (const std::size_t j : {best - 1, best + 1}) {
+    if (j >= samples_.size()) continue;
+    const glm::vec2 a = samples_[best].at;
+    const glm::vec2 ab = samples_[j].at - a;
+    const float t = std::clamp(glm::dot(at - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    const glm::vec2 d = a + ab * t - at;
+    if (glm::dot(d, d) < nearest) {
+      nearest = glm::dot(d, d);
+      s = s_of(best) + (j > best ? t : -t) * kSpacing;
+    }
+  }
+  return s;
+}
+
+float RoutePath::project(glm::vec2 at) const {
+  float nearest = std::numeric_limits<float>::max();
+  for (const Sample& sample : samples_) nearest = std::min(nearest, glm::distance(sample.at, at));
+  std::size_t i = 0;
+  while (glm::distance(samples_[i].at, at) > nearest + 1.0f) ++i;
+  while (i + 1 < samples_.size() && glm::distance(samples_[i + 1].at, at) < glm::distance(samples_[i].at, at)) ++i;
+  return project(at, s_of(i), kSpacing, kSpacing);
+}
+
+// ---- the controller's pieces -------------------------------------------------------------
+
+float pursuit_steer(glm::vec2 rear, glm::vec2 forward, glm::vec2 goal, float wheelbase, float full_angle) {
+  if (!(full_angle > 0.0f)) return 0.0f;
+  const glm::vec2 d = goal - rear;
+  const glm::vec2 right{forward.y, -forward.x};
+  const float side = glm::dot(d, right);
+  const float along = glm::dot(d, forward);
+  if (along <= 0.0f) return side >= 0.0f ? 1.0f : -1.0f;
+  const float curvature = 2.0f * side / glm::dot(d, d);
+  return std::clamp(std::atan(wheelbase * curvature) / full_angle, -1.0f, 1.0f);
+}
+
+float speed_throttle(float speed, float target, float& integral, float dt) {
+  constexpr float kGain = 0.2f;        // throttle per km/h short
+  constexpr float kBrakeGain = 0.08f;  // brake per km/h over, past the slack
+  constexpr float kSlack = 1.0f;       // km/h over the target left to rolling
+  constexpr float kSettle = 0.03f;     // integral per km/h second
+  constexpr float kMostHeld = 0.5f;    // the integral's ceiling
+  constexpr float kStandstill = 3.0f;  // km/h below which braking could turn into reversing
+  constexpr float kNear = 3.0f;        // km/h: farther off, the integral would only overshoot
+  const float error = target - speed;
+  if (std::fabs(error) < kNear) integral = std::clamp(integral + kSettle * error * dt, 0.0f, kMostHeld);
+  const float pull = kGain * error + integral;
+  if (pull >= 0.0f) return std::min(pull, 1.0f);
+  if (error >= -kSlack || speed <= kStandstill) return 0.0f;
+  return std::max(-1.0f, kBrakeGain * (error + kSlack));
+}
+
+// ---- the driver --------------------------------------------------------------------------
+
+RouteDriver::RouteDriver() {
+  assert(!g_driver && "one route driver at a time");
+  g_driver = this;
+}
+
+RouteDriver::~RouteDriver() { g_driver = nullptr; }
+
+RouteDriver* RouteDriver::current() { return g_driver; }
+
+void RouteDriver::follow(std::vector<Point> points, float kmh, std::string label) {
+  assert(!points.empty());
+  stop();
+  points_ = std::move(points);
+  cruise_ = kmh;
+  label_ = std::move(label);
+  built_ = false;
+  stalled_ = 0.0;
+  integral_ = 0.0f;
+  state_ = State::Driving;
+}
+
+void RouteDriver::stop() {
+  if (state_ == State::Idle) return;
+  state_ = State::Idle;
+  Input& in = input();
+  in.throttle = 0.0f;
+  in.steer = 0.0f;
+  in.handbrake = false;
+}
+
+void RouteDriver::frame(double game_dt, double) {
+  if (state_ == State::Idle) return;
+  if (state_ == State::Holding) {
+    Input& in = input();
+    in.throttle = 0.0f;
+    in.steer = 0.0f;
+    in.handbrake = true;
+    return;
+  }
+  if (VehicleController* v = player_vehicle()) drive(*v, static_cast<float>(game_dt));
+}
+
+void RouteDriver::measure(VehicleController& v) {
+  const SceneObject& o = v.scene_object();
+  glm::vec3 front{0.0f};
+  glm::vec3 rear{0.0f};
+  int fronts = 0;
+  int rears = 0;
+  for (const Wheel* w : WheelSet::find(o, true)) {
+    const glm::vec3 local = o.inverse_transform_point(w->scene_object().position());
+    (w->steer ? front : rear) += local;
+    ++(w->steer ? fronts : rears);
+  }
+  geometry_.vehicle = Ref<VehicleController>(&v);
+  geometry_.rear = rears > 0 ? rear / static_cast<float>(rears) : glm::vec3(0.0f);
+  geometry_.wheelbase = fronts > 0 && rears > 0 ? front.z / static_cast<float>(fronts) - geometry_.rear.z : 0.0f;
+  if (geometry_.wheelbase < 0.5f) {
+    geometry_.wheelbase = 4.0f;
+    geometry_.rear = glm::vec3(0.0f, 0.0f, -2.0f);
+  }
+}
+
+void RouteDriver::drive(VehicleController& v, float dt) {
+  SceneObject& o = v.scene_object();
+  const auto* body = o.get<RigidBody>();
+  const glm::vec3 p = o.position();
+  const glm::vec2 at{p.x, p.z};
+  if (!built_) {
+    std::vector<glm::vec2> ground;
+    for (const Point& point : points_) ground.emplace_back(point.position.x, point.position.z);
+    path_ = RoutePath(ground, at, RoutePath::Limits{});
+    s_ = best_ = path_.project(at);
+    built_ = true;
+  } else {
+    s_ = path_.project(at, s_, 3.0f, 6.0f);
+  }
+  Input& in = input();
+  if (!v.active_and_enabled() || !body || !body->simulated() || body->kinematic) {
+    in.throttle = 0.0f;
+    in.steer = 0.0f;
+    in.handbrake = false;
+    return;
+  }
+  if (s_ > best_ + kProgress) {
+    best_ = s_;
+    stalled_ = 0.0;
+  } else if ((stalled_ += dt) >= kGiveUpSeconds) {
+    give_up();
+    return;
+  }
+
+  const float speed = v.forward_speed();
+  const float left = path_.length() - s_;
+  if (left < kArrived || (left < kArrivedSlow && std::fabs(speed) < kCrawl)) {
+    state_ = State::Holding;
+    frame(0.0, 0.0);
+    return;
+  }
+
+  if (geometry_.vehicle.get() != &v) measure(v);
+  const glm::vec3 rear = o.transform_point(geometry_.rear);
+  const glm::vec3 f = o.forward();
+  const glm::vec2 forward =
+      glm::length(glm::vec2(f.x, f.z)) > 1e-4f ? glm::normalize(glm::vec2(f.x, f.z)) : glm::vec2(0.0f, 1.0f);
+  const float mps = std::max(0.0f, speed / kKmh);
+  const glm::vec2 goal = path_.at(s_ + kLookBase + kLookSeconds * mps);
+  in.steer = pursuit_steer({rear.x, rear.z}, forward, goal, geometry_.wheelbase, v.full_steer_angle());
+
+  const float limit = std::min(path_.speed_limit(s_), path_.speed_limit(s_ + kPlanSeconds * mps));
+  const float target = std::min(cruise_, limit * kKmh);
+  in.throttle = speed_throttle(speed, target, integral_, dt);
+  in.handbrake = false;
+}
+
+void RouteDriver::give_up() {
+  int next = path_.point_count() - 1;
+  for (int i = 0; i < path_.point_count(); ++i) {
+    if (path_.point_distance(i) > best_) {
+      next = i;
+      break;
+    }
+  }
+  const std::string& name = points_[static_cast<std::size_t>(next)].name;
+  char seconds[16];
+  std::snprintf(seconds, sizeof seconds, "%g", kGiveUpSeconds);
+  engine().trace.record("console", {label_, "gave up: no progress toward point " + std::to_string(next) + " '" + name +
+                                                "' in " + seconds + " s"});
+  stop();
+}
+
+namespace {
+
+const bool probes_registered = [] {
+  Probes& p = Probes::get();
+  p.follow = [](SceneObject& route, float kmh, const std::string& label) -> std::string {
+    RouteDriver* driver = RouteDriver::current();
+    if (!driver) return "there is no route driver in this build";
+    if (route.child_count() == 0) return "'" + route.name() + "' has no children to drive through";
+    std::vector<RouteDriver::Point> points;
+    for (int i = 0; i < route.child_count(); ++i) {
+      const SceneObject& c = route.child(i);
+      points.push_back({c.position(), c.name()});
+    }
+    driver->follow(std::move(points), kmh, label);
+    return {};
+  };
+  p.stop_follow = [] {
+    if (RouteDriver* driver = RouteDriver::current()) driver->stop();
+  };
+  p.following = [] {
+    RouteDriver* driver = RouteDriver::current();
+    return driver && driver->following();
+  };
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace hl
