@@ -59,6 +59,29 @@ TEST_F(Analytics, StartsBeforeTheFirstFrameElsewhere) {
   EXPECT_EQ(lines_of(dir / "analytics.jsonl"), std::vector<std::string>{R"({"event":"MainMenu"})"});
 }
 
+TEST_F(Analytics, RotatesAtTheLimitKeepingOneOlderFile) {
+  hl::Engine engine(hl::EngineOptions{kGameData, dir / "save.db", true, 1});
+  engine.scenes->open_now("MainMenu");
+  engine.run_frame(kFrame);
+  hl::AnalyticsService& analytics = *hl::AnalyticsService::Instance;
+  const auto file = dir / "analytics.jsonl", older = dir / "analytics.jsonl.1";
+  std::filesystem::remove(file);
+  const std::string name(100, 'e');
+  const std::string line = R"({"event":")" + name + R"("})";
+  // Enough events for a little more than two full files.
+  const std::uintmax_t per_file = hl::kAnalyticsFileLimit / (line.size() + 1);
+  for (std::uintmax_t i = 0; i < 2 * per_file + 10; ++i) analytics.log_event(name);
+  analytics.log_event("Last");
+  EXPECT_LE(std::filesystem::file_size(file), hl::kAnalyticsFileLimit);
+  EXPECT_LE(std::filesystem::file_size(older), hl::kAnalyticsFileLimit);
+  EXPECT_GT(std::filesystem::file_size(older), hl::kAnalyticsFileLimit - line.size() - 1) << "a full file went aside";
+  EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl.2"));
+  const auto newest = lines_of(file);
+  ASSERT_EQ(newest.size(), 10u + 1u) << "the new file starts after the older one filled up";
+  EXPECT_EQ(newest.back(), R"({"event":"Last"})");
+  EXPECT_EQ(lines_of(older).size(), per_file);
+}
+
 TEST_F(Analytics, WritesNothingWhileTheSaveIsInMemory) {
   hl::Engine engine(hl::EngineOptions{kGameData, "", true, 1});
   engine.scenes->open_now("MainMenu");

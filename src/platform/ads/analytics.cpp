@@ -35,8 +35,18 @@ void AnalyticsService::log_event(const std::string& name, const std::string& par
   if (initialised_) append(Json{{"event", name}, {"parameter", parameter}, {"value", value}}.dump());
 }
 
+// A file that reached the limit becomes analytics.jsonl.1 (replacing the one before) and a new
+// one starts, so the log never holds more than two files' worth.
 void AnalyticsService::append(const std::string& line) const {
   if (file_.empty()) return;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file_, ec);
+  if (!ec && size + line.size() + 1 > kAnalyticsFileLimit) {
+    std::filesystem::path older = file_;
+    older += ".1";
+    std::filesystem::rename(file_, older, ec);
+    if (ec) std::fprintf(stderr, "warning: cannot move %s aside: %s\n", file_.string().c_str(), ec.message().c_str());
+  }
   std::ofstream out(file_, std::ios::app);
   if (out) out << line << '\n';
   if (!out) std::fprintf(stderr, "warning: cannot append to %s\n", file_.string().c_str());

@@ -1,13 +1,17 @@
 // The analytics service: named events, with or without one text parameter, accepted once
-// the service is initialised and appended to analytics.jsonl beside the save file.
+// the service is initialised and appended to analytics.jsonl beside the save file, which is
+// rotated at 1 MB keeping one older file (analytics.jsonl.1).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "platform/scene/component.h"
 
 namespace hl {
+
+inline constexpr std::uintmax_t kAnalyticsFileLimit = 1'000'000;
 
 class AnalyticsService : public Behaviour {
   HL_CLASS(AnalyticsService, Behaviour)
