@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "menu/main_menu.h"
 #include "platform/ads/ad_service.h"
+#include "platform/scene/errors.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
@@ -53,7 +54,12 @@ void LevelSeletion::selectLevel() {
     std::fprintf(stderr, "warning: LevelSeletion: levelNo %d has no template; building level 1\n", MainMenu::levelNo);
     index = 0;
   }
-  level_ = hl::scenes().instantiate(levels[index], GameManager->position(), GameManager->rotation());
+  try {
+    level_ = hl::scenes().instantiate(levels[index], GameManager->position(), GameManager->rotation());
+  } catch (const hl::ContentError& e) {
+    std::fprintf(stderr, "haulage: level %d cannot be played: %s; back to the menu\n", index + 1, e.what());
+    hl::scenes().open("MainMenu");
+  }
 }
 
 void LevelSeletion::start() {

@@ -1,5 +1,6 @@
 // Level set-up: builds the copy of level `levelNo` at the anchor, applies the saved control
-// type and button volume, and routes rewarded adverts to the current level's mission.
+// type and button volume, and routes rewarded adverts to the current level's mission. A level
+// whose template cannot be read fails alone: a message names the file and the menu comes back.
 #pragma once
 
 #include <vector>
@@ -18,7 +19,8 @@ class LevelSeletion : public hl::Behaviour {
  public:
   static hl::Ref<LevelSeletion> Instance;
 
-  std::vector<hl::PrefabAsset> levels;
+  // Only the played level's template is read, when the scene loads.
+  std::vector<hl::PrefabFile> levels;
   hl::ObjectRef GameManager;
   hl::ObjectRef Environment;
   hl::Ref<hl::Slider> SoundSlider;

@@ -98,6 +98,13 @@ void FieldTraits<PrefabAsset>::load(PrefabAsset& v, const Json& j, LoadContext& 
   v.document = c.document(file);
 }
 
+void FieldTraits<PrefabFile>::load(PrefabFile& v, const Json& j, LoadContext& c) {
+  std::string file = detail::json_text(j, c);
+  if (!file.empty() && file[0] == '@') file.erase(0, 1);
+  if (file.empty()) c.fail("a template file needs a path");
+  v.file = file;
+}
+
 // ---- the load context -------------------------------------------------------------
 
 void LoadContext::fail(const std::string& what) const {

@@ -36,6 +36,18 @@ struct FieldTraits<PrefabAsset> {
   static void load(PrefabAsset& v, const Json& j, LoadContext& c);
 };
 
+// A template file read only when a copy of it is placed, for a list of which one entry is
+// used at a time (the level being played): a damaged entry fails only when it is chosen.
+struct PrefabFile {
+  std::string file;  // relative to the data folder
+};
+
+template <>
+struct FieldTraits<PrefabFile> {
+  static constexpr const char* name = "template file";
+  static void load(PrefabFile& v, const Json& j, LoadContext& c);
+};
+
 // Resolves references while one file is being built; raises ContentError naming the
 // file, the object and the name.
 class LoadContext {

@@ -92,6 +92,11 @@ ObjectRef SceneManager::instantiate(const PrefabAsset& prefab, glm::vec3 positio
   return builder_.instantiate(prefab, position, rotation, parent, loaded_counter_);
 }
 
+ObjectRef SceneManager::instantiate(const PrefabFile& prefab, glm::vec3 position, glm::quat rotation,
+                                    ObjectRef parent) {
+  return builder_.instantiate(PrefabAsset{prefab.file, nullptr}, position, rotation, parent, loaded_counter_);
+}
+
 ObjectRef SceneManager::instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation,
                                     ObjectRef parent) {
   return builder_.clone(original, position, rotation, parent);

@@ -44,6 +44,8 @@ class SceneManager {
 
   // Copies of templates and objects, placed into the active scene.
   ObjectRef instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent = {});
+  // Reads the template now; a missing or damaged file raises ContentError naming it.
+  ObjectRef instantiate(const PrefabFile& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent = {});
   ObjectRef instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation, ObjectRef parent = {});
 
  private:
