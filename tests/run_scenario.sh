@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Runs one scenario script headless against a fresh save file.
-# Extra options come from a line "# options: ..." at the top of the script; paths in them are
-# relative to the tests folder. Without --data there, the game's own data folder is used.
+# Runs one scenario script headless against a fresh save file, in a scratch folder that takes
+# its screenshots. Extra options come from a line "# options: ..." at the top of the script;
+# paths in them are relative to the tests folder. Without --data there, the game's own data
+# folder is used. A build without the window code (BUILD no-window) plays it without its
+# screenshot lines.
 set -euo pipefail
-binary=$1 script=$2 data=$3
+binary=$(realpath "$1") script=$(realpath "$2") data=$3 build=${4:-window}
+source "$(dirname "$0")/scenario_options.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$(dirname "$0")"
-options=$(sed -n 's/^# options: *//p' "$script" | head -n 1)
-case " $options " in *" --data "*) data_option=() ;; *) data_option=(--data "$data") ;; esac
-# shellcheck disable=SC2086
-"$binary" --headless --script "$script" "${data_option[@]}" --save "$work/save.db" $options
+scenario_options "$script"
+case " ${options[*]} " in *" --data "*) data_option=() ;; *) data_option=(--data "$data") ;; esac
+if [ "$build" = no-window ]; then
+  without_screenshots "$script" "$work/$(basename "$script")"
+  script=$work/$(basename "$script")
+fi
+cd "$work"
+"$binary" --headless --script "$script" "${data_option[@]}" --save "$work/save.db" "${options[@]}"

@@ -1,34 +1,60 @@
 #!/usr/bin/env bash
-# Two builds of the game, one with the window code and one without it, play the same
-# scenarios headless and must record the same event traces.
+# Every scenario records the same event trace however it is played: headless by the build
+# with the window code, in that build's window under Xvfb (--fast), and headless by a build
+# without the window code when one is given.
+# Usage: same_traces.sh WITH_WINDOW [WITHOUT_WINDOW]
 set -uo pipefail
-with_window=$(realpath "$1") without_window=$(realpath "$2")
+with_window=$(realpath "$1")
+without_window=${2:+$(realpath "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/scenario_options.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$here"
+display=:$((80 + RANDOM % 900))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+mkdir -p "$work/shots"
+cd "$work/shots"
 failures=0
-for script in ../data/demo.hscript scenarios/driving/*.hscript scenarios/menu/*.hscript scenarios/console/*.hscript; do
-  options=$(sed -n 's/^# options: *//p' "$script" | head -n 1)
-  name=$(basename "$script" .hscript)
-  for build in with without; do
-    binary=$with_window
-    [ "$build" = without ] && binary=$without_window
-    rm -rf "$work/save"
-    mkdir -p "$work/save"
-    # shellcheck disable=SC2086
-    if ! "$binary" --headless --script "$script" --save "$work/save/save.db" --trace "$work/$name.$build.jsonl" $options \
-      >"$work/$name.$build.out" 2>&1; then
-      echo "FAIL $name: the build $build the window did not play it through"
-      tail -n 5 "$work/$name.$build.out"
+
+play() {  # name, run (headless|window|without), script, options...
+  local name=$1 run=$2 script=$3
+  shift 3
+  local binary=$with_window mode=(--headless) env=(env -u DISPLAY)
+  if [ "$run" = without ]; then
+    binary=$without_window
+    without_screenshots "$script" "$work/$name.hscript"
+    script=$work/$name.hscript
+  fi
+  [ "$run" = window ] && mode=(--fast) env=(env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy)
+  rm -rf "$work/save" && mkdir -p "$work/save"
+  if ! "${env[@]}" "$binary" "${mode[@]}" --script "$script" --save "$work/save/save.db" \
+    --trace "$work/$name.$run.jsonl" "$@" >"$work/$name.$run.out" 2>&1; then
+    echo "FAIL $name: the $run run did not play it through"
+    tail -n 5 "$work/$name.$run.out"
+    failures=$((failures + 1))
+  fi
+  # Only a window that really opened counts: the game falls back to headless without one.
+  if [ "$run" = window ] && grep -q 'running headless' "$work/$name.$run.out"; then
+    echo "FAIL $name: no window: $(grep 'running headless' "$work/$name.$run.out")"
+    failures=$((failures + 1))
+  fi
+}
+
+runs=(headless window)
+[ -n "$without_window" ] && runs+=(without)
+while IFS= read -r script; do
+  scenario_options "$script"
+  name=$(basename "$(dirname "$script")")-$(basename "$script" .hscript)
+  for run in "${runs[@]}"; do play "$name" "$run" "$script" "${options[@]}"; done
+  for run in "${runs[@]:1}"; do
+    if ! cmp -s "$work/$name.headless.jsonl" "$work/$name.$run.jsonl"; then
+      echo "FAIL $name: the $run trace differs from the headless one"
+      diff "$work/$name.headless.jsonl" "$work/$name.$run.jsonl" | head -n 5
       failures=$((failures + 1))
     fi
   done
-  if ! cmp -s "$work/$name.with.jsonl" "$work/$name.without.jsonl"; then
-    echo "FAIL $name: the traces differ"
-    diff "$work/$name.with.jsonl" "$work/$name.without.jsonl" | head -n 5
-    failures=$((failures + 1))
-  fi
-done
-[ "$failures" -eq 0 ] && echo "same traces: every scenario matches"
+done < <(realpath "$here/../data/demo.hscript"; find "$here/scenarios" -name '*.hscript' | sort)
+[ "$failures" -eq 0 ] && echo "same traces: every scenario matches (${runs[*]})"
 exit $((failures > 0))

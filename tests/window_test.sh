@@ -77,6 +77,26 @@ sys.exit((w, h) != (1280, 720))' "$work/$shot.png" || fail "headless script $sho
 done
 cmp -s "$work/shots.jsonl" "$work/noshots.jsonl" || fail "headless screenshots changed the trace"
 
+# The same script in the window: its screenshots show the window, a failed expectation gives
+# exit 1 with its line, an unknown reference exit 2 at its line, and without --fast the frames
+# keep the pace of real time (90 frames at 60 fps: at least 1.5 s).
+cp "$work/shots.hscript" "$work/window.hscript"
+printf 'expect text name:Title "Bye"\nwait 1.5\nclick name:Nothing\nexpect scene ConsoleA\n' >>"$work/window.hscript"
+sed -i "s|$work/shot|$work/window|" "$work/window.hscript"
+started=$(date +%s.%N)
+out=$("$binary" --data "$here/data/console" --scene ConsoleA --save "$work/w.db" --script "$work/window.hscript" \
+  --trace "$work/window.jsonl" 2>&1)
+status=$?
+took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+if [ "$status" -ne 2 ] || grep -q 'running headless' <<<"$out" || ! grep -q 'window.hscript:7: expect text name:Title "Bye": got "Clicked"' <<<"$out" ||
+  ! grep -q "window.hscript:9: no object is named 'Nothing'" <<<"$out" || ! grep -qx 'expectations: 1 passed, 1 failed' <<<"$out"; then
+  fail "script in the window: status $status, output: $out"
+fi
+awk -v t="$took" 'BEGIN { exit !(t >= 1.5) }' || fail "script in the window: 90 frames took $took s, less than real time"
+check_png "$work/window1.png" --not-blank && check_png "$work/window2.png" --not-blank || fail "window screenshots"
+head -n "$(wc -l <"$work/shots.jsonl")" "$work/window.jsonl" | cmp -s - "$work/shots.jsonl" ||
+  fail "the window's trace differs from the headless one"
+
 # Left to choose a driver itself with no display, the game plays its demo headless on a store
 # in memory, leaving the save file alone.
 out=$(env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$binary" --save "$work/demo.db" 2>&1)

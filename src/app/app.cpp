@@ -12,7 +12,7 @@
 namespace hl {
 
 // Builds without the window front-end say so and run headless instead.
-__attribute__((weak)) std::optional<int> run_window(const AppOptions&) {
+__attribute__((weak)) std::optional<int> run_window(const AppOptions&, const std::vector<console::Command>*) {
   std::fprintf(stderr, "haulage: this build has no window; running headless\n");
   return std::nullopt;
 }
@@ -47,17 +47,19 @@ __attribute__((weak)) std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std
 
 namespace {
 
-int run_headless(const AppOptions& o) {
-  std::optional<std::vector<console::Command>> commands;
-  if (!o.script.empty()) {
-    auto parsed = console::load_script(o.script);
-    if (!parsed) {
-      std::fprintf(stderr, "%s\n", console::to_string(parsed.error()).c_str());
-      std::printf("expectations: 0 passed, 0 failed\n");
-      return 2;
-    }
-    commands = std::move(parsed.value());
+// Reads and parses the script; the exit status when it cannot be run.
+std::optional<int> load_commands(const std::string& file, std::optional<std::vector<console::Command>>& commands) {
+  auto parsed = console::load_script(file);
+  if (!parsed) {
+    std::fprintf(stderr, "%s\n", console::to_string(parsed.error()).c_str());
+    std::printf("expectations: 0 passed, 0 failed\n");
+    return 2;
   }
+  commands = std::move(parsed.value());
+  return std::nullopt;
+}
+
+int run_headless(const AppOptions& o, const std::optional<std::vector<console::Command>>& commands) {
   try {
     Engine engine(engine_options(o, true));
     if (auto status = start_engine(engine, o)) return *status;
@@ -84,8 +86,11 @@ int app_main(int argc, char** argv) {
   AppOptions options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
   if (options.check_levels) return check_levels(options);
+  std::optional<std::vector<console::Command>> commands;
+  if (!options.script.empty())
+    if (auto status = load_commands(options.script, commands)) return *status;
   if (!options.headless) {
-    if (auto status = run_window(options)) return *status;
+    if (auto status = run_window(options, commands ? &*commands : nullptr)) return *status;
     // Without a window the game shows what it can: the bundled demo, on a store in memory so
     // that the player's save is left alone.
     std::filesystem::path demo = options.data_dir / "demo.hscript";
@@ -95,7 +100,9 @@ int app_main(int argc, char** argv) {
       options.save_file.clear();
     }
   }
-  return run_headless(options);
+  if (!commands && !options.script.empty())
+    if (auto status = load_commands(options.script, commands)) return *status;
+  return run_headless(options, commands);
 }
 
 }  // namespace hl

@@ -5,8 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hl {
+
+namespace console {
+struct Command;
+}
 
 struct AppOptions {
   bool headless = false;
@@ -21,6 +26,7 @@ struct AppOptions {
   std::string screenshot;
   std::optional<long> frames;
   bool check_levels = false;
+  bool fast = false;  // a script in the window shows each frame as soon as it is drawn
 };
 
 // Parses the command line; prints help, the version or an error. Returns the exit status
@@ -49,8 +55,9 @@ EngineOptions engine_options(const AppOptions& options, bool headless);
 // or the one --scene names. Returns the exit status when the run cannot start.
 std::optional<int> start_engine(Engine& engine, const AppOptions& options);
 
-// The window front-end, when the build has one: runs the game until it quits.
-// Returns std::nullopt when no window can be opened, after saying why.
-std::optional<int> run_window(const AppOptions& options);
+// The window front-end, when the build has one: runs the game until it quits, or plays
+// `script` (parsed from options.script) to its end. Returns std::nullopt when no window can
+// be opened, after saying why.
+std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script);
 
 }  // namespace hl

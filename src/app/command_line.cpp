@@ -21,6 +21,7 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   app.add_flag("--headless", out.headless, "Run without a window");
   app.add_option("--script", out.script, "Play a scenario script through the automation console")
       ->check(CLI::ExistingFile);
+  app.add_flag("--fast", out.fast, "A script in the window shows each frame as soon as it is drawn, not at real time");
   app.add_option("--save", save, "The store's file (default: haulage/save.db under $XDG_DATA_HOME or ~/.local/share)");
   app.add_option("--data", data, "Game content folder (default: the project's data/)")->check(CLI::ExistingDirectory);
   app.add_option("--fps", out.fps, "Frames per second of the headless fixed step")->check(CLI::Range(1, 1000));

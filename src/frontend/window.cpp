@@ -5,13 +5,17 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/app.h"
+#include "app/console/runner.h"
+#include "app/console/script.h"
 #include "frontend/event_script.h"
 #include "frontend/gl_window.h"
 #include "frontend/input_frontend.h"
@@ -19,10 +23,10 @@
 #include "frontend/screenshot.h"
 #include "frontend/sound_backend.h"
 #include "frontend/ui_layer.h"
+#include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/trace/probes.h"
 
 namespace hl {
 
@@ -30,13 +34,102 @@ namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;
 
-// Removes the console's screenshot command when the window goes.
-struct ScreenshotCommand {
-  explicit ScreenshotCommand(Probes::Command c) { Probes::get().commands["screenshot"] = std::move(c); }
-  ~ScreenshotCommand() { Probes::get().commands.erase("screenshot"); }
+// A script played in the window: each frame is the fixed step the script asks for; the
+// player's input is not read, so the run is the headless one. Frames are drawn while there is
+// time to show them: at the pace of real time every frame, unless drawing falls behind; with
+// `fast` as soon as each is ready, but no more of the run goes on drawing than a fifth, so
+// that a long wait under a software renderer takes seconds, not an hour. Screenshots are
+// always drawn from the frame just run.
+class WindowHost : public console::Host {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  WindowHost(Engine& engine, SdlSession& sdl, SceneRenderer& renderer, UiLayer& ui, bool fast)
+      : engine_(engine), sdl_(sdl), renderer_(renderer), ui_(ui), fast_(fast), sound_(engine.options.data_dir) {
+    // The host paces the frames, not the display's refresh.
+    SDL_GL_SetSwapInterval(0);
+    due_ = drawn_ = Clock::now();
+  }
+
+  bool frame(double real_dt, std::string& stopped) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) {
+        stopped = "the window was closed before the script ended";
+        return false;
+      }
+    engine_.run_frame(real_dt);
+    sound_.update(audio());
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(real_dt));
+    due_ += step;
+    const auto now = Clock::now();
+    if (fast_) {
+      if (now - drawn_ >= std::max<Clock::duration>(kShowEvery, 4 * draw_cost_)) show();
+      return true;
+    }
+    // Behind by more than a frame: skip drawing this one; far behind (a stall, a debugger):
+    // go on from now instead of racing to catch up.
+    if (now > due_ + step) {
+      if (now - due_ > kMaxBehind) due_ = now;
+      return true;
+    }
+    show();
+    std::this_thread::sleep_until(due_);
+    return true;
+  }
+
+  std::string screenshot(const std::string& file) override {
+    // The back buffer holds nothing once swapped: the frame is drawn again.
+    render();
+    return save_screenshot(file, width_, height_);
+  }
+
+ private:
+  static constexpr auto kShowEvery = std::chrono::microseconds(16667);
+  static constexpr auto kMaxBehind = std::chrono::milliseconds(250);
+
+  void render() {
+    SDL_GL_GetDrawableSize(sdl_.window, &width_, &height_);
+    renderer_.draw(engine_.world, width_, height_);
+    ui_.resize(width_, height_);
+    ui_.draw(engine_.world);
+  }
+
+  void show() {
+    const auto start = Clock::now();
+    render();
+    SDL_GL_SwapWindow(sdl_.window);
+    drawn_ = Clock::now();
+    draw_cost_ = drawn_ - start;
+  }
+
+  Engine& engine_;
+  SdlSession& sdl_;
+  SceneRenderer& renderer_;
+  UiLayer& ui_;
+  bool fast_;
+  SoundBackend sound_;
+  Clock::time_point due_, drawn_;
+  Clock::duration draw_cost_{};
+  int width_ = 1280, height_ = 720;
 };
 
-std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
+int play_script(const AppOptions& o, const std::vector<console::Command>& script, SdlSession& sdl,
+                SceneRenderer& renderer, UiLayer& ui) {
+  try {
+    // The same stand-in services as a headless run (adverts, web pages), so that the trace is
+    // the headless one.
+    Engine engine(engine_options(o, true));
+    if (auto status = start_engine(engine, o)) return *status;
+    WindowHost host(engine, sdl, renderer, ui, o.fast);
+    return console::run_script(engine, host, script, o.script, o.fps);
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "haulage: %s\n", e.what());
+    return 1;
+  }
+}
+
+std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::Command>* script, SdlSession& sdl) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "haulage: no display available (%s); running headless\n", SDL_GetError());
     return std::nullopt;
@@ -64,6 +157,7 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
     std::fprintf(stderr, "haulage: the window cannot draw: %s; running headless\n", err.c_str());
     return std::nullopt;
   }
+  if (script) return play_script(o, *script, sdl, renderer, ui);
 
   try {
     Engine engine(engine_options(o, false));
@@ -87,10 +181,6 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
       ui.draw(engine.world);
       input.draw_overlay();
     };
-    ScreenshotCommand command([&](const std::string& file) {
-      render();
-      return save_screenshot(file, width, height);
-    });
 
     int swap_interval = -1;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -161,11 +251,9 @@ std::optional<int> open_and_run(const AppOptions& o, SdlSession& sdl) {
 
 }  // namespace
 
-// A console script runs headless for now, so the window leaves it to that path.
-std::optional<int> run_window(const AppOptions& options) {
-  if (!options.script.empty()) return std::nullopt;
+std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script) {
   SdlSession sdl;
-  return open_and_run(options, sdl);
+  return open_and_run(options, script, sdl);
 }
 
 }  // namespace hl

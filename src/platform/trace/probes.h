@@ -24,7 +24,7 @@ struct Probes {
   std::map<std::string, PropReader> props;       // by prefix: "vehicle", "body", "chasecamera"
   std::map<std::string, EnabledReader> enabled;  // by kind: "collider", "vehicle", "path", ...
   std::map<std::string, std::function<std::optional<std::string>()>> globals;  // "controltype"
-  std::map<std::string, Command> commands;  // "ads.rewarded", "ads.interstitial", "screenshot"
+  std::map<std::string, Command> commands;  // "ads.rewarded", "ads.interstitial"
   std::function<std::optional<bool>(SceneObject&)> kinematic;
   std::function<std::string(float throttle, float steer)> drive;  // error text, empty on success
   std::function<void(SceneObject&)> placed;                       // after the console moved an object
