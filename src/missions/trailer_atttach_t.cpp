@@ -79,6 +79,8 @@ void MTrailerAttachment::on_trigger_enter(hl::Collider& other) {
 
 hl::Task MTrailerAttachment::main_camera() {
   co_await hl::game_seconds(5.0);
+  // A level template cannot name the driving scene's camera; left empty, it is the scene's.
+  if (!MainCamera) MainCamera = hl::Ref<hl::ChaseCamera>(hl::world().find<hl::ChaseCamera>());
   MainCamera->distance = 20.0f;
   MainCamera->height = 5.0f;
   GateTriggger::instance->GateKhulna();

@@ -75,6 +75,16 @@ TEST_F(CouplingPoint, FiveSecondsAfterTheEntryItReframesArmsTheGateAndShutsItsTr
   EXPECT_FALSE(collider_on("CouplingSite/Point"));
 }
 
+TEST_F(CouplingPoint, LeftWithoutItsCameraItReframesTheScenesChaseCamera) {
+  named("CouplingSite/Point").get<MTrailerAttachment>()->MainCamera = {};
+  send(probe("Hloader"), "CouplingSite/Point");
+  until(5.05);
+  const hl::ChaseCamera& rig = *named("Rig").get<hl::ChaseCamera>();
+  EXPECT_FLOAT_EQ(rig.distance, 20.0f);
+  EXPECT_FLOAT_EQ(rig.height, 5.0f);
+  EXPECT_FLOAT_EQ(chase().distance, 10.0f);
+}
+
 TEST_F(CouplingPoint, ASecondEntryWithinFiveSecondsRepeatsTheSameSettings) {
   send(probe("CLoader"), "CouplingSite/Point");
   until(3);
