@@ -351,6 +351,64 @@ def forklift():
     return m
 
 
+def trailer_tipper():
+    m = Model()
+    trailer_base(m, length=10.0)
+    m.box((0, 1.4, 0), (2.5, 0.2, 10), STEEL)                          # floor
+    for x in (-1.2, 1.2):
+        m.box((x, 2.3, 0), (0.1, 1.6, 10), WHITE)                     # side walls
+    m.box((0, 2.3, 4.95), (2.5, 1.6, 0.1), WHITE)                     # front wall
+    m.box((0, 2.3, -4.95), (2.5, 1.6, 0.1), STEEL)                    # tailgate
+    m.cylinder((0, 1.9, 5.2), 0.14, 1.2, 'y', HUB, segments=10)       # tipping ram
+    return m
+
+
+def swing_gate():
+    """One gate leaf hinged at its origin, reaching 7 m along +X."""
+    m = Model()
+    m.box((0, 1.2, 0), (0.25, 2.4, 0.25), STEEL)                      # hinge post
+    m.box((7.0, 1.1, 0), (0.2, 2.2, 0.2), STEEL)                      # latch stile
+    for y in (0.3, 1.1, 1.9):
+        m.box((3.5, y, 0), (7.0, 0.16, 0.12), YELLOW)                 # rails
+    for i in range(1, 7):
+        m.box((i, 1.1, 0), (0.08, 1.6, 0.08), STEEL)                  # bars
+    m.box((3.5, 1.1, 0.07), (6.6, 0.02, 0.02), RED)                   # warning stripe
+    return m
+
+
+def barrier_bar():
+    """A striped boom hinged at its origin, reaching 6 m along +X, on its drive housing."""
+    m = Model()
+    m.box((-0.4, 0.55, 0), (0.6, 1.1, 0.6), YELLOW)                   # drive housing
+    m.box((-0.4, 1.15, 0.31), (0.25, 0.15, 0.02), LAMP)
+    for i in range(6):
+        m.box((0.5 + i, 1.0, 0), (1.0, 0.16, 0.16), RED if i % 2 == 0 else WHITE)
+    m.box((6.0, 0.5, 0), (0.1, 1.0, 0.1), STEEL)                      # rest post
+    return m
+
+
+def construction_site():
+    """A building going up: a slab, a scaffolded frame, a cement mixer and a stack of beams."""
+    m = Model()
+    m.box((0, 0.15, 0), (16, 0.3, 12), HUB)                            # slab
+    for x in (-7, -3.5, 0, 3.5, 7):
+        for z in (-5, 0, 5):
+            m.box((x, 3.3, z), (0.35, 6.0, 0.35), CREAM)               # columns
+    for y in (3.2, 6.2):
+        m.box((0, y, 0), (14.4, 0.3, 10.4), CREAM)                     # floor slabs
+    for x in (-7.6, 7.6):
+        for y in (1.5, 3.0, 4.5, 6.0):
+            m.box((x, y, 0), (0.08, 0.08, 11.0), YELLOW)               # scaffold rails
+        for z in (-5.4, -2.7, 0, 2.7, 5.4):
+            m.box((x, 3.3, z), (0.08, 6.6, 0.08), YELLOW)              # scaffold poles
+    m.cylinder((10, 1.4, 3), 0.9, 1.6, 'x', RED, segments=14, cap=DARK)  # cement mixer drum
+    m.box((10, 0.4, 3), (1.6, 0.5, 1.2), STEEL)
+    for i in range(4):
+        m.box((10, 0.15 + i * 0.3, -3), (1.2, 0.25, 6.0), WOOD)        # beams
+    m.box((0, 7.5, -4.8), (4, 1.2, 0.2), YELLOW)                       # site board
+    return m
+
+
 MODELS = {
     'truck': truck,
     'trailer_flatbed': trailer_flatbed,
@@ -365,6 +423,10 @@ MODELS = {
     'gate': gate,
     'excavator': excavator,
     'forklift': forklift,
+    'trailer_tipper': trailer_tipper,
+    'swing_gate': swing_gate,
+    'barrier_bar': barrier_bar,
+    'construction_site': construction_site,
 }
 
 

@@ -1,0 +1,53 @@
+"""Level 3: a toll to pay or watch an advert for, a yellow trailer to couple in a bay beside the
+road, its delivery to a house round a right turn, and the plain finish."""
+import kit
+import trailers
+
+
+def toll(lv, pose):
+    """The pay-or-watch popup with the toll bar it holds across the road until it is answered."""
+    w = lv.route.width
+    bar = pose.ahead(right=-w / 2)
+    return lv.place({"name": "Toll", "id": "toll", "components": [
+        {"type": "Adscallingmm", "PopupPanel": "#toll/Popup"}], "children": [
+        {"name": "Popup", "children": [
+            {"name": "Bar", "position": [-w / 2, 0, 0], "components": [
+                {"type": "BoxCollider", "size": kit.r3([w, 0.4, 0.4]), "center": kit.r3([w / 2, 1.0, 0])}],
+             "children": [{"name": "Mesh", "scale": kit.r3([w / 6.0, 1, 1]), "components": [
+                 {"type": "MeshRenderer", "mesh": "barrier_bar.gltf"}]}]},
+            {"name": "Panel", "components": [
+                {"type": "Image", "rect": [-300, 30, 600, 230], "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
+                {"name": "Title", "components": [
+                    {"type": "Text", "text": "Toll road", "rect": [-280, 50, 560, 50], "font_size": 34}]},
+                {"name": "Body", "components": [
+                    {"type": "Text", "text": "Pay 200 coins or watch an advert to open the toll.",
+                     "rect": [-280, 0, 560, 40], "font_size": 22}]},
+                {"name": "Pay", "components": [
+                    {"type": "Image", "rect": [-250, -95, 220, 60], "color": [0.15, 0.6, 0.2, 1]},
+                    {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Cash"}]}], "children": [
+                    {"name": "Label", "components": [
+                        {"type": "Text", "text": "Pay 200$", "rect": [-100, -25, 200, 50], "font_size": 24}]}]},
+                {"name": "Watch", "components": [
+                    {"type": "Image", "rect": [30, -95, 220, 60], "color": [0.2, 0.4, 0.8, 1]},
+                    {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Reward"}]}], "children": [
+                    {"name": "Label", "components": [
+                        {"type": "Text", "text": "Watch advert", "rect": [-100, -25, 200, 50], "font_size": 24}]}]}]}]},
+        {"name": "Booth", "position": kit.r3([w / 2 + 2.5, 1.5, -3]), "components": [
+            {"type": "MeshRenderer", "mesh": "box", "size": [2.4, 3, 2.4], "materials": [{"color": [0.85, 0.85, 0.8, 1]}]},
+            {"type": "BoxCollider", "size": [2.4, 3, 2.4]}]}]}, pose, keep_clear=12)
+
+
+def build():
+    lv = kit.Level(3, "Level 3: a toll, a yellow trailer coupled in a bay, its delivery to a house, the plain finish.",
+                   width=12)
+    lv.intro_text = "Pay the toll, couple the yellow trailer waiting by the road and deliver it to the house."
+    r = lv.route
+    r.straight(40).mark("Toll").straight(70).mark("Hitch").straight(50).right(90, 25)
+    r.straight(50).mark("House").straight(90).left(90, 25).straight(50).mark("Finish")
+    r.straight(12).straight(70, path=False)
+    toll(lv, r["Toll"])
+    parking = trailers.delivery_station(lv, r["House"], "house", "#hitch/Popup/Coupled", "YellowT")
+    trailers.hitching_spot(lv, r["Hitch"], "YellowT", "house", parking)
+    lv.finish_plain(r["Finish"])
+    lv.scenery(seed=3)
+    return lv
