@@ -1,0 +1,19 @@
+"""Level 9: a white trailer coupled at a hitching spot, its delivery to the construction site
+round a bend, and the plain finish."""
+import kit
+import trailers
+
+
+def build():
+    lv = kit.Level(9, "Level 9: a white trailer coupled in a bay, its delivery to the construction site, the plain finish.",
+                   width=12)
+    lv.intro_text = "Couple the white trailer waiting by the road and deliver it to the construction site."
+    r = lv.route
+    r.straight(60).mark("Hitch").straight(50).left(90, 26)
+    r.straight(60).mark("Site").straight(90).mark("Finish")
+    r.straight(12).straight(70, path=False)
+    parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "WhiteT")
+    trailers.hitching_spot(lv, r["Hitch"], "WhiteT", "construction site", parking)
+    lv.finish_plain(r["Finish"])
+    lv.scenery(seed=9)
+    return lv

@@ -1,0 +1,19 @@
+"""Level 10: a yellow trailer coupled at a hitching spot, its delivery to the construction site
+round a bend, and the plain finish."""
+import kit
+import trailers
+
+
+def build():
+    lv = kit.Level(10, "Level 10: a yellow trailer coupled in a bay, its delivery to the construction site, the plain finish.",
+                   width=12)
+    lv.intro_text = "Couple the yellow trailer waiting by the road and deliver it to the construction site."
+    r = lv.route
+    r.straight(60).mark("Hitch").straight(50).right(60, 30)
+    r.straight(60).mark("Site").straight(90).mark("Finish")
+    r.straight(12).straight(70, path=False)
+    parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "YellowT")
+    trailers.hitching_spot(lv, r["Hitch"], "YellowT", "construction site", parking)
+    lv.finish_plain(r["Finish"])
+    lv.scenery(seed=10)
+    return lv
