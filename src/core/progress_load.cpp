@@ -6,7 +6,17 @@
 namespace haulage {
 
 hl::Task LoadSceneName(std::shared_ptr<hl::AsyncLoad>& async, float maxLoadingTime, std::string sceneName) {
-  co_await hl::game_seconds(maxLoadingTime);
+  // Counted as the bar counts it, at the end of each frame, so that the load is asked for in
+  // the frame after the one that draws the full bar: a new scene replaces the old one before
+  // the frame that asked for it is drawn.
+  // 240 frames of 1/60 s sum to a hair under 4 s even in double; the bar's float shows 100%.
+  constexpr double kRounding = 1e-9;
+  double elapsed = 0.0;
+  while (elapsed + kRounding < maxLoadingTime) {
+    co_await hl::end_of_frame();
+    elapsed += hl::engine().clock.delta_time();
+  }
+  co_await hl::next_frame();
   async = hl::scenes().open_async(sceneName);
   while (!async->done) co_await hl::next_frame();
 }

@@ -59,17 +59,27 @@ TEST_F(ProgressLoad, PausedGameHoldsTheBar) {
   EXPECT_EQ(text->text, "25%");
 }
 
-TEST_F(ProgressLoad, SceneLoadsInTheBackgroundAfterTheWait) {
-  std::shared_ptr<hl::AsyncLoad> async;
-  open("MainMenu");
-  hl::SceneObject& owner = engine.world.create("Owner");
-  hl::Text& anchor = owner.add<hl::Text>();
-  anchor.start_sequence(haulage::LoadSceneName(async, 4, "GameLoading"));
-  frames(239);
-  EXPECT_FALSE(async);
-  EXPECT_EQ(engine.scenes->active_name(), "MainMenu");
-  frames(1);
-  EXPECT_EQ(engine.scenes->active_name(), "GameLoading");
+TEST_F(ProgressLoad, TheFullBarIsShownBeforeTheSceneLoadsInTheBackground) {
+  // The menu starts the load first, the driving scene the bar first: both show 100% for a frame.
+  for (bool load_first : {true, false}) {
+    SCOPED_TRACE(load_first ? "load first" : "bar first");
+    std::shared_ptr<hl::AsyncLoad> async;
+    open("MainMenu");
+    hl::SceneObject& owner = engine.world.create("Owner");
+    hl::Slider& bar = owner.add<hl::Slider>();
+    hl::Text& count = owner.add<hl::Text>();
+    if (load_first) bar.start_sequence(haulage::LoadSceneName(async, 4, "GameLoading"));
+    bar.start_sequence(haulage::LoadingProgress(&bar, &count, 4));
+    if (!load_first) bar.start_sequence(haulage::LoadSceneName(async, 4, "GameLoading"));
+    frames(239);
+    EXPECT_EQ(count.text, "99%");
+    frames(1);
+    EXPECT_EQ(count.text, "100%");
+    EXPECT_FALSE(async);
+    EXPECT_EQ(engine.scenes->active_name(), "MainMenu");  // this frame is drawn at 100%
+    frames(1);
+    EXPECT_EQ(engine.scenes->active_name(), "GameLoading");
+  }
 }
 
 }  // namespace

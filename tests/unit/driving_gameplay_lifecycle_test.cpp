@@ -200,6 +200,28 @@ TEST_F(DrivingTest, ResultsStopTheTruckAndTheCountdown) {
             (std::vector<std::string>{"LevelComplete", "7", "", "LevelFail", "7", ""}));
 }
 
+TEST_F(DrivingTest, LeavingDrawsTheFullBarBeforeTheNextSceneOpens) {
+  struct Case {
+    void (GamePlay::*leave)();
+    const char* next_scene;
+  };
+  const Case cases[] = {{&GamePlay::Menu, "MainMenu"}, {&GamePlay::Restart, "GamePlay"}, {&GamePlay::Next, "GamePlay"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next_scene);
+    start_level(3, Mode::parking, false);
+    game().LevelComplete();
+    (game().*c.leave)();
+    frames(239);
+    EXPECT_EQ(game().loadingCountText->text, "99%");
+    frames(1);
+    EXPECT_EQ(game().loadingCountText->text, "100%");
+    EXPECT_TRUE(shown(game().levelCompletePanel));  // the old scene draws this frame
+    frames(1);
+    EXPECT_EQ(engine.scenes->active_name(), c.next_scene);
+    EXPECT_EQ(engine.trace.events().back().kind, "scene.open");
+  }
+}
+
 TEST_F(DrivingTest, AnAttemptHasOneResultWhicheverComesFirst) {
   for (bool complete_first : {true, false}) {
     SCOPED_TRACE(complete_first ? "complete, then fail" : "fail, then complete");
