@@ -274,6 +274,92 @@ def log_load():
     return m
 
 
+def log_pile():
+    """A stack of logs on bearers, 6 m logs across Z, centred on the origin."""
+    m = Model()
+    for z in (-2.0, 2.0):
+        m.box((0, 0.1, z), (4.6, 0.2, 0.3), DARK)                      # bearers
+    for row, count in enumerate((6, 5, 4, 3)):
+        y = 0.5 + row * 0.52
+        for i in range(count):
+            x = (i - (count - 1) / 2) * 0.62
+            m.cylinder((x, y, 0), 0.3, 6.0, 'z', BARK, segments=12, cap=CUT)
+    return m
+
+
+def crane_base():
+    """A yard crane's fixed part: a tracked base and its mast, the arm's pivot at (0, 8.4, 0)."""
+    m = Model()
+    for x in (-1.6, 1.6):
+        m.box((x, 0.5, 0), (0.9, 1.0, 5.0), DARK)                       # tracks
+    m.box((0, 1.3, 0), (3.6, 0.6, 3.6), YELLOW)                         # turntable deck
+    m.box((0, 2.2, -1.0), (3.0, 1.2, 1.6), YELLOW)                      # engine house
+    m.box((1.1, 2.4, 1.0), (1.2, 1.6, 1.3), YELLOW)                     # cab
+    m.box((1.1, 2.6, 1.66), (1.0, 0.9, 0.04), GLASS)
+    for x in (-0.5, 0.5):
+        for z in (-0.5, 0.5):
+            m.box((x, 5.0, z), (0.18, 6.8, 0.18), YELLOW)               # lattice mast legs
+    for y in range(2, 9):
+        m.box((0, float(y), 0), (1.1, 0.1, 1.1), YELLOW)                # mast rungs
+    m.cylinder((0, 8.4, 0), 0.6, 0.5, 'y', STEEL, segments=16)          # slewing ring
+    return m
+
+
+def crane_arm():
+    """The crane's arm, turning about its origin at the mast's top: boom along +Z, hook below."""
+    m = Model()
+    m.box((0, 0.45, 4.5), (0.7, 0.6, 10.0), YELLOW)                     # boom
+    m.box((0, 0.45, -1.8), (0.9, 0.9, 2.4), DARK)                       # counterweight
+    m.box((0, 1.4, 0.8), (0.3, 1.6, 0.3), YELLOW)                       # a-frame
+    m.box((0, 0.9, 4.5), (0.05, 0.05, 7.5), STEEL, pitch=7)             # stay
+    m.box((0, -1.9, 9.0), (0.05, 4.0, 0.05), STEEL)                     # hoist rope
+    m.box((0, -4.0, 9.0), (2.2, 0.25, 0.5), DARK)                       # grab beam
+    for x in (-0.9, 0.9):
+        m.box((x, -4.5, 9.0), (0.12, 0.9, 0.12), STEEL)                 # grab tines
+    return m
+
+
+def fuel_pump():
+    """A forecourt pump with its hose, facing +X."""
+    m = Model()
+    m.box((0, 0.15, 0), (1.4, 0.3, 2.2), HUB)                           # island
+    m.box((0, 1.2, 0), (0.7, 1.8, 1.0), RED)                            # body
+    m.box((0.36, 1.55, 0), (0.02, 0.5, 0.7), GLASS)                     # display
+    m.box((0, 2.25, 0), (0.8, 0.3, 1.1), WHITE)                         # head
+    m.box((0.4, 1.0, 0.35), (0.15, 0.4, 0.12), DARK)                    # nozzle holder
+    m.cylinder((0.45, 0.7, 0.35), 0.05, 0.9, 'y', DARK, segments=8)     # hose
+    return m
+
+
+def pump_canopy():
+    """The forecourt roof over a row of pumps along Z, with its sign."""
+    m = Model()
+    for z in (-7, 7):
+        for x in (-3.5, 3.5):
+            m.box((x, 2.8, z), (0.35, 5.6, 0.35), WHITE)                # columns
+    m.box((0, 5.8, 0), (9.0, 0.5, 17.0), WHITE)                         # roof
+    m.box((0, 5.8, 0), (9.1, 0.25, 17.1), RED)                          # fascia stripe
+    m.box((0, 7.2, 8.0), (0.3, 2.4, 2.4), RED)                          # sign post
+    m.box((0.16, 7.6, 8.0), (0.02, 1.2, 1.8), YELLOW)                   # sign face
+    return m
+
+
+def plaza():
+    """The plaza: a paint shop with a wide door facing +X and a display row of colours."""
+    m = Model()
+    m.box((0, 3.0, 0), (12, 6.0, 20), CREAM)                            # hall
+    m.box((0, 6.3, 0), (12.6, 0.6, 20.6), ROOF)                         # roof
+    m.box((6.01, 2.6, 0), (0.06, 5.2, 8.0), DARK)                       # wide door
+    for z in (-7.5, 7.5):
+        m.box((6.01, 3.5, z), (0.06, 1.6, 2.5), GLASS)                  # windows
+    m.box((6.2, 7.2, 0), (0.3, 1.4, 10.0), WHITE)                       # sign board
+    colours = [(0.95, 0.5, 0.1, 1), (0.95, 0.95, 0.95, 1), (0.95, 0.8, 0.1, 1),
+               (0.8, 0.12, 0.1, 1), (0.7, 0.72, 0.75, 1), (0.15, 0.35, 0.85, 1)]
+    for i, c in enumerate(colours):
+        m.box((6.36, 7.2, -3.75 + i * 1.5), (0.04, 0.9, 1.2), c)        # colour chips
+    return m
+
+
 def house():
     m = Model()
     m.box((0, 1.5, 0), (8, 3, 6), CREAM)
@@ -418,6 +504,12 @@ MODELS = {
     'trailer_low_loader': trailer_low_loader,
     'log': log,
     'log_load': log_load,
+    'log_pile': log_pile,
+    'crane_base': crane_base,
+    'crane_arm': crane_arm,
+    'fuel_pump': fuel_pump,
+    'pump_canopy': pump_canopy,
+    'plaza': plaza,
     'house': house,
     'showroom': showroom,
     'gate': gate,

@@ -171,11 +171,13 @@ TEST_F(DrivingScene, ABCRunsOnlyTheCurrentLevelsReceiverWhenItExists) {
     EXPECT_EQ(popup_shown(), c.popup_after) << c.level;
   }
   start(3);
+  // Receivers reached above may report that no truck is out yet; a gone one is skipped quietly.
+  const int errors_before = engine.world.error_count();
   engine.world.destroy(engine.world.find_by_name("Popup"));
   LevelSeletion::Instance->ABC();
   frames(1);
   LevelSeletion::Instance->ABC();
-  EXPECT_EQ(engine.world.error_count(), 0);
+  EXPECT_EQ(engine.world.error_count(), errors_before);
 }
 
 TEST_F(DrivingScene, WatchingAnAdvertOfflineShowsTheInternetPanelAndNeverAsksTheService) {
