@@ -5,7 +5,6 @@
 
 #include "platform/engine.h"
 #include "platform/scene/object.h"
-#include "platform/trace/probes.h"
 
 HL_DECLARE(MovePathScript) {
   return hl::declare<MovePathScript>("MovePathScript")
@@ -13,18 +12,9 @@ HL_DECLARE(MovePathScript) {
       .field("currentWayPointID", &MovePathScript::currentWayPointID)
       .field("speed", &MovePathScript::speed)
       .field("reachDisance", &MovePathScript::reachDisance)
-      .field("rotationSpeed", &MovePathScript::rotationSpeed);
+      .field("rotationSpeed", &MovePathScript::rotationSpeed)
+      .kind("path");
 }
-
-namespace {
-const bool probe = [] {
-  hl::Probes::get().enabled["path"] = [](hl::SceneObject& o) -> std::optional<bool> {
-    if (auto* p = o.get<MovePathScript>()) return p->enabled();
-    return std::nullopt;
-  };
-  return true;
-}();
-}  // namespace
 
 std::string MovePathScript::content_error() const {
   if (speed < 0.0f) return "speed must not be negative";

@@ -645,7 +645,22 @@ TEST(Coupler, CarriesTheTrailersTagOnTheHitchUntilAShownTrailerCouples) {
   EXPECT_LT(hitch_gap(t), 0.05f);
 }
 
-// ---- the console's probes ----------------------------------------------------------------
+// ---- what the console reads ----------------------------------------------------------------
+
+// A property as the console reads it: through the table of the class that declares it.
+std::optional<std::string> declared_prop(SceneObject& o, const std::string& name) {
+  FoundProp found = ClassRegistry::get().find_prop(name);
+  if (!found.prop) return "undeclared";
+  Component* c = o.find_component(*found.cls);
+  return c ? found.prop->read(*c, found.parameter) : std::nullopt;
+}
+
+std::optional<bool> declared_kind_enabled(SceneObject& o, const std::string& kind) {
+  const ClassInfo* cls = ClassRegistry::get().find_kind(kind);
+  if (!cls) return std::nullopt;
+  Component* c = o.find_component(*cls);
+  return c ? std::optional<bool>(c->enabled()) : std::nullopt;
+}
 
 TEST(ConsoleProbes, ReadTheVehicleBodyAndCamera) {
   struct Case {
@@ -665,16 +680,15 @@ TEST(ConsoleProbes, ReadTheVehicleBodyAndCamera) {
   Probes& probes = Probes::get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prop);
-    std::string prefix = std::string(c.prop).substr(0, std::string(c.prop).find('.'));
-    auto got = probes.props.at(prefix)(t.object(c.object), c.prop);
+    auto got = declared_prop(t.object(c.object), c.prop);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, c.value);
   }
-  EXPECT_EQ(probes.props.at("vehicle")(t.object("Rig"), "vehicle.speed"), std::nullopt);
+  EXPECT_EQ(declared_prop(t.object("Rig"), "vehicle.speed"), std::nullopt);
   EXPECT_EQ(probes.kinematic(t.object("Truck")), false);
-  EXPECT_EQ(probes.enabled.at("vehicle")(t.object("Truck")), true);
-  EXPECT_EQ(probes.enabled.at("collider")(t.object("ClosedGate")), false);
-  EXPECT_EQ(probes.enabled.at("dashboard")(t.object("Dash")), true);
+  EXPECT_EQ(declared_kind_enabled(t.object("Truck"), "vehicle"), true);
+  EXPECT_EQ(declared_kind_enabled(t.object("ClosedGate"), "collider"), false);
+  EXPECT_EQ(declared_kind_enabled(t.object("Dash"), "dashboard"), true);
   EXPECT_EQ(probes.globals.at("controltype")(), "touch");
 
   EXPECT_EQ(probes.drive(0.5f, -2.0f), "");

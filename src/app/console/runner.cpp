@@ -6,10 +6,8 @@
 #include <iostream>
 
 #include "app/app.h"
-#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
-#include "platform/render/render.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/store.h"
@@ -182,71 +180,17 @@ class Runner {
     return want.text == got;
   }
 
+  // The component of the class that declares the property, read by its table.
   std::string prop(SceneObject& o, const Ref& ref, const Prop& p) {
-    auto missing = [&](const char* what) -> std::string {
-      throw ScriptError{ref.text + " ('" + o.name() + "') has no " + what};
-    };
-    auto color = [](glm::vec4 c) { return FieldTraits<glm::vec4>::to_text(c); };
-    switch (p.name) {
-      case PropName::CameraFov:
-        if (auto* c = o.get<Camera>()) return detail::format_float(c->field_of_view);
-        return missing("camera");
-      case PropName::ImageFill:
-        if (auto* c = o.get<Image>()) return detail::format_float(c->fill_amount);
-        return missing("image");
-      case PropName::ImageColor:
-        if (auto* c = o.get<Image>()) return color(c->color);
-        return missing("image");
-      case PropName::MaterialColor:
-      case PropName::MaterialEmission:
-      case PropName::MaterialOffset: {
-        auto* r = o.get<MeshRenderer>();
-        Material* m = r ? r->shared_material(0) : nullptr;
-        if (!m) return missing("material");
-        if (p.name == PropName::MaterialColor) return color(m->color);
-        if (p.name == PropName::MaterialEmission) return color(m->emission);
-        return FieldTraits<glm::vec2>::to_text(m->offset);
-      }
-      case PropName::SliderValue:
-        if (auto* c = o.get<hl::Slider>()) return detail::format_float(c->value());
-        return missing("slider");
-      case PropName::SoundVolume:
-        if (auto* c = o.get<SoundSource>()) return detail::format_float(c->volume);
-        return missing("sound source");
-      case PropName::SoundClip:
-        if (auto* c = o.get<SoundSource>()) return c->clip.name;
-        return missing("sound source");
-      case PropName::AnimationState:
-        if (auto* c = o.get<Animator>()) return c->last_played();
-        return missing("animation");
-      case PropName::AnimationInt:
-        if (auto* c = o.get<Animator>()) return std::to_string(c->get_integer(p.parameter));
-        return missing("animation");
-      case PropName::ParticlesPlaying:
-        if (auto* c = o.get<ParticleSystem>()) return bool_text(c->is_playing());
-        return missing("particle system");
-      default:
-        break;
-    }
-    static const std::map<PropName, std::string> names{{PropName::VehicleTopSpeed, "vehicle.topspeed"},
-                                                       {PropName::VehicleTorque, "vehicle.torque"},
-                                                       {PropName::VehicleSpeed, "vehicle.speed"},
-                                                       {PropName::VehicleEngine, "vehicle.engine"},
-                                                       {PropName::VehicleGear, "vehicle.gear"},
-                                                       {PropName::VehicleIndicator, "vehicle.indicator"},
-                                                       {PropName::BodyDrag, "body.drag"},
-                                                       {PropName::BodyAngularDrag, "body.angulardrag"},
-                                                       {PropName::ChaseCameraDistance, "chasecamera.distance"},
-                                                       {PropName::ChaseCameraHeight, "chasecamera.height"},
-                                                       {PropName::ChaseCameraPosition, "chasecamera.position"}};
-    const std::string& name = names.at(p.name);
-    std::string prefix = name.substr(0, name.find('.'));
-    auto& probes = Probes::get().props;
-    auto it = probes.find(prefix);
-    if (it == probes.end()) throw ScriptError{"'" + name + "' is not part of this build (no " + prefix + " package)"};
-    auto v = it->second(o, name);
-    if (!v) return missing(prefix.c_str());
-    return *v;
+    const std::string written = p.name + p.parameter;
+    FoundProp found = ClassRegistry::get().find_prop(written);
+    if (!found.prop) throw ScriptError{"'" + written + "' is not part of this build"};
+    const std::string& name = found.prop->name;
+    const std::string what = name.substr(0, name.find('.'));
+    Component* c = o.find_component(*found.cls);
+    std::optional<std::string> value = c ? found.prop->read(*c, p.parameter) : std::nullopt;
+    if (!value) throw ScriptError{ref.text + " ('" + o.name() + "') has no " + what};
+    return *value;
   }
 
   std::string global(Global g) {
@@ -440,57 +384,17 @@ class Runner {
   }
   void exec(const ExpectEnabled& x) {
     SceneObject& o = object(x.target);
-    std::optional<bool> on;
-    const char* kind = nullptr;
-    switch (x.kind) {
-      case ComponentKind::Behaviour: {
-        Component* c = o.find_component(class_named(x.behaviour));
-        if (c) on = c->enabled();
-        kind = nullptr;
-        if (!c) throw ScriptError{x.target.text + " ('" + o.name() + "') has no " + x.behaviour};
-        break;
-      }
-      case ComponentKind::Animation:
-        if (auto* c = o.get<Animator>()) on = c->enabled();
-        kind = "animation";
-        break;
-      case ComponentKind::Camera:
-        if (auto* c = o.get<Camera>()) on = c->enabled();
-        kind = "camera";
-        break;
-      case ComponentKind::Sound:
-        if (auto* c = o.get<SoundSource>()) on = c->enabled();
-        kind = "sound";
-        break;
-      case ComponentKind::Collider:
-        kind = "collider";
-        break;
-      case ComponentKind::Vehicle:
-        kind = "vehicle";
-        break;
-      case ComponentKind::MobileControls:
-        kind = "mobilecontrols";
-        break;
-      case ComponentKind::Dashboard:
-        kind = "dashboard";
-        break;
-      case ComponentKind::Path:
-        kind = "path";
-        break;
-      case ComponentKind::Turntable:
-        kind = "turntable";
-        break;
+    if (!x.behaviour.empty()) {
+      Component* c = o.find_component(class_named(x.behaviour));
+      if (!c) throw ScriptError{x.target.text + " ('" + o.name() + "') has no " + x.behaviour};
+      expect(c->enabled() == x.enabled, bool_text(c->enabled()));
+      return;
     }
-    if (!on && kind) {
-      auto& readers = Probes::get().enabled;
-      auto it = readers.find(kind);
-      if (it != readers.end())
-        on = it->second(o);
-      else if (x.kind != ComponentKind::Animation && x.kind != ComponentKind::Camera && x.kind != ComponentKind::Sound)
-        throw ScriptError{std::string("'") + kind + "' components are not part of this build"};
-    }
-    if (!on) throw ScriptError{x.target.text + " ('" + o.name() + "') has no " + (kind ? kind : "such") + " component"};
-    expect(*on == x.enabled, bool_text(*on));
+    const ClassInfo* cls = ClassRegistry::get().find_kind(x.kind);
+    if (!cls) throw ScriptError{"'" + x.kind + "' components are not part of this build"};
+    Component* c = o.find_component(*cls);
+    if (!c) throw ScriptError{x.target.text + " ('" + o.name() + "') has no " + x.kind + " component"};
+    expect(c->enabled() == x.enabled, bool_text(c->enabled()));
   }
   void exec(const ExpectInteractable& x) {
     SceneObject& o = object(x.target);

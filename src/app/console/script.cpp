@@ -11,6 +11,8 @@
 #include <span>
 #include <system_error>
 
+#include "platform/scene/class_info.h"
+
 namespace hl::console {
 namespace {
 
@@ -91,6 +93,9 @@ std::string join(std::span<const std::string_view> words, std::string_view separ
     out += word;
   }
   return out;
+}
+std::string join(const std::vector<std::string>& words, std::string_view separator) {
+  return join(std::vector<std::string_view>(words.begin(), words.end()), separator);
 }
 
 std::optional<int> read_index(std::string_view digits) {
@@ -398,50 +403,11 @@ Action parse_screenshot(const Args& a) {
 }
 
 // What a value must look like where the contract says.
-struct ValueShape {
-  enum Kind { Any, Number, Integer, Words, Numbers };
-  Kind kind = Any;
-  std::string_view words;  // Words: the choices, as "a|b|c"
-  std::size_t count = 0;   // Numbers: how many, comma-separated
-};
-
-constexpr ValueShape kAny{};
-constexpr ValueShape kNumber{ValueShape::Number, {}, 0};
-constexpr ValueShape kInteger{ValueShape::Integer, {}, 0};
-constexpr ValueShape one_of(std::string_view words) { return {ValueShape::Words, words, 0}; }
-constexpr ValueShape numbers(std::size_t count) { return {ValueShape::Numbers, {}, count}; }
-
-struct PropInfo {
-  std::string_view name;
-  PropName prop;
-  ValueShape shape;
-};
-
-constexpr PropInfo kProps[] = {
-    {"vehicle.topspeed", PropName::VehicleTopSpeed, kNumber},
-    {"vehicle.torque", PropName::VehicleTorque, kNumber},
-    {"vehicle.speed", PropName::VehicleSpeed, kNumber},
-    {"vehicle.engine", PropName::VehicleEngine, one_of("on|off")},
-    {"vehicle.gear", PropName::VehicleGear, one_of("first|neutral|reverse")},
-    {"vehicle.indicator", PropName::VehicleIndicator, one_of("off|left|right|all")},
-    {"body.drag", PropName::BodyDrag, kNumber},
-    {"body.angulardrag", PropName::BodyAngularDrag, kNumber},
-    {"camera.fov", PropName::CameraFov, kNumber},
-    {"image.fill", PropName::ImageFill, kNumber},
-    {"image.color", PropName::ImageColor, numbers(4)},
-    {"material.color", PropName::MaterialColor, kAny},
-    {"material.emission", PropName::MaterialEmission, kAny},
-    {"material.offset", PropName::MaterialOffset, numbers(2)},
-    {"slider.value", PropName::SliderValue, kNumber},
-    {"sound.volume", PropName::SoundVolume, kNumber},
-    {"sound.clip", PropName::SoundClip, kAny},
-    {"animation.state", PropName::AnimationState, kAny},
-    {"particles.playing", PropName::ParticlesPlaying, kAny},
-    {"chasecamera.distance", PropName::ChaseCameraDistance, kNumber},
-    {"chasecamera.height", PropName::ChaseCameraHeight, kNumber},
-    {"chasecamera.position", PropName::ChaseCameraPosition, kAny},
-};
-constexpr std::string_view kAnimationInt = "animation.int.";
+using ValueShape = PropShape;
+const ValueShape kAny = PropShape::any();
+const ValueShape kNumber = PropShape::number();
+const ValueShape kInteger = PropShape::integer();
+ValueShape one_of(std::string_view words) { return PropShape::one_of(std::string(words)); }
 
 struct GlobalInfo {
   std::string_view name;
@@ -449,7 +415,7 @@ struct GlobalInfo {
   ValueShape shape;
 };
 
-constexpr GlobalInfo kGlobals[] = {
+const GlobalInfo kGlobals[] = {
     {"timescale", Global::TimeScale, kNumber},    {"mastervolume", Global::MasterVolume, kNumber},
     {"quality", Global::Quality, kAny},           {"controltype", Global::ControlType, one_of("touch|wheel|tilt")},
     {"targetfps", Global::TargetFps, kInteger},   {"vsync", Global::VSync, kAny},
@@ -473,16 +439,16 @@ Value shaped_value(const Args& a, std::size_t i, const ValueShape& shape) {
   return v;
 }
 
+// The properties are the ones the class tables declare.
 std::pair<Prop, ValueShape> read_prop(const Args& a, std::size_t i) {
   const std::string& name = a[i].text;
-  if (name.starts_with(kAnimationInt)) {
-    Prop prop{PropName::AnimationInt, name.substr(kAnimationInt.size())};
-    if (prop.parameter.empty()) a.error("animation.int needs a parameter name: animation.int.NAME");
-    return {std::move(prop), kInteger};
-  }
-  for (const PropInfo& info : kProps)
-    if (info.name == name) return {Prop{info.prop, {}}, info.shape};
-  a.error("unknown prop " + shown(name) + "; one of " + names_of(kProps) + ", animation.int.NAME");
+  const ClassRegistry& classes = ClassRegistry::get();
+  FoundProp found = classes.find_prop(name);
+  if (!found.prop) a.error("unknown prop " + shown(name) + "; one of " + join(classes.prop_names(), ", "));
+  const PropInfo& info = *found.prop;
+  if (info.takes_parameter() && found.parameter.empty())
+    a.error(info.name.substr(0, info.name.size() - 1) + " needs a parameter name: " + info.written());
+  return {Prop{info.name, found.parameter}, info.shape};
 }
 
 Action parse_print_key(const Args& a) {
@@ -505,27 +471,19 @@ Action parse_expect_active(const Args& a) {
   return ExpectActive{a.ref(0), a.flag(1)};
 }
 
-constexpr std::string_view kEngineKinds =
-    "collider|animation|camera|sound|vehicle|mobilecontrols|dashboard|path|turntable";
-constexpr ComponentKind kEngineKindValues[] = {
-    ComponentKind::Collider,  ComponentKind::Animation, ComponentKind::Camera,
-    ComponentKind::Sound,     ComponentKind::Vehicle,   ComponentKind::MobileControls,
-    ComponentKind::Dashboard, ComponentKind::Path,      ComponentKind::Turntable};
-
-// Engine parts are lower-case words, behaviour classes are PascalCase: a lower-case word that is
-// not a part is a typo, not a class.
+// Kind words are lower-case, behaviour classes are PascalCase: a lower-case word that no class
+// table declares is a typo, not a class.
 Action parse_expect_enabled(const Args& a) {
   a.need(3, 3);
-  ExpectEnabled expect{a.ref(0), ComponentKind::Behaviour, {}, false};
+  ExpectEnabled expect{a.ref(0), {}, {}, false};
   const std::string& kind = a[1].text;
   if (!kind.empty() && kind[0] >= 'A' && kind[0] <= 'Z' && is_identifier(kind)) {
     expect.behaviour = kind;
   } else {
-    const auto parts = split(kEngineKinds, '|');
-    const auto found = std::find(parts.begin(), parts.end(), kind);
-    if (found == parts.end())
-      a.error("unknown component kind " + shown(kind) + "; a behaviour class or one of " + join(parts, ", "));
-    expect.kind = kEngineKindValues[found - parts.begin()];
+    const ClassRegistry& classes = ClassRegistry::get();
+    if (!classes.find_kind(kind))
+      a.error("unknown component kind " + shown(kind) + "; a behaviour class or one of " + join(classes.kinds(), ", "));
+    expect.kind = kind;
   }
   expect.enabled = a.flag(2);
   return expect;

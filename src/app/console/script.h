@@ -100,50 +100,11 @@ struct ValueRef {
 };
 Parsed<ValueRef> parse_value_ref(std::string_view text);
 
-// Behaviour is a game class, named in ExpectEnabled::behaviour; the others are engine parts.
-enum class ComponentKind {
-  Behaviour,
-  Collider,
-  Animation,
-  Camera,
-  Sound,
-  Vehicle,
-  MobileControls,
-  Dashboard,
-  Path,
-  Turntable
-};
-
 enum class Global { TimeScale, MasterVolume, Quality, ControlType, TargetFps, VSync, Online, Logging };
 
-enum class PropName {
-  VehicleTopSpeed,
-  VehicleTorque,
-  VehicleSpeed,
-  VehicleEngine,
-  VehicleGear,
-  VehicleIndicator,
-  BodyDrag,
-  BodyAngularDrag,
-  CameraFov,
-  ImageFill,
-  ImageColor,
-  MaterialColor,
-  MaterialEmission,
-  MaterialOffset,
-  SliderValue,
-  SoundVolume,
-  SoundClip,
-  AnimationState,
-  AnimationInt,
-  ParticlesPlaying,
-  ChaseCameraDistance,
-  ChaseCameraHeight,
-  ChaseCameraPosition
-};
-
+// A property a component's class table declares (class_info.h), by its declared name.
 struct Prop {
-  PropName name = PropName::VehicleSpeed;
+  std::string name;       // "vehicle.speed", or "animation.int." for animation.int.NAME
   std::string parameter;  // the NAME of animation.int.NAME
   bool operator==(const Prop&) const = default;
 };
@@ -280,10 +241,11 @@ struct ExpectActive {
   bool active = false;
   bool operator==(const ExpectActive&) const = default;
 };
+// KIND is a behaviour class (PascalCase) or a kind word a class table declares ("vehicle").
 struct ExpectEnabled {
   Ref target;
-  ComponentKind kind = ComponentKind::Behaviour;
-  std::string behaviour;  // the class name when kind is Behaviour
+  std::string kind;       // the kind word; empty for a behaviour
+  std::string behaviour;  // the class name of a behaviour
   bool enabled = false;
   bool operator==(const ExpectEnabled&) const = default;
 };

@@ -21,7 +21,11 @@ HL_DECLARE(Animator) {
       .field("default_state", &Animator::default_state)
       .field("speed", &Animator::speed)
       .field("unscaled_time", &Animator::unscaled_time)
-      .op("Play", &Animator::play);
+      .op("Play", &Animator::play)
+      .kind("animation")
+      .prop("animation.state", PropShape::any(), [](Animator& a) { return a.last_played(); })
+      .prop("animation.int.", PropShape::integer(),
+            [](Animator& a, const std::string& param) { return std::to_string(a.get_integer(param)); });
 }
 
 void FieldTraits<AnimState>::load(AnimState& v, const Json& j, LoadContext& c) {

@@ -34,7 +34,10 @@ HL_DECLARE(SoundSource) {
       .field("mute", &SoundSource::mute)
       .op("Play", &SoundSource::play)
       .op("Pause", &SoundSource::pause)
-      .op("Stop", &SoundSource::stop);
+      .op("Stop", &SoundSource::stop)
+      .kind("sound")
+      .prop("sound.volume", PropShape::number(), [](SoundSource& s) { return detail::format_float(s.volume); })
+      .prop("sound.clip", PropShape::any(), [](SoundSource& s) { return s.clip.name; });
 }
 
 void FieldTraits<AudioClip>::load(AudioClip& v, const Json& j, LoadContext& c) {

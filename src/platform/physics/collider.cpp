@@ -21,7 +21,8 @@ float largest(glm::vec3 v) { return std::max({v.x, v.y, v.z}); }
 HL_DECLARE(Collider) {
   return hl::declare<Collider>("Collider")
       .field("center", &Collider::center)
-      .field("is_trigger", &Collider::is_trigger);
+      .field("is_trigger", &Collider::is_trigger)
+      .kind("collider");
 }
 
 HL_DECLARE(BoxCollider) { return hl::declare<BoxCollider>("BoxCollider").field("size", &BoxCollider::size); }

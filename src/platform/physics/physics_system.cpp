@@ -754,17 +754,6 @@ const bool probes_registered = [] {
     if (auto* b = o.get<RigidBody>()) return b->kinematic;
     return std::nullopt;
   };
-  p.props["body"] = [](SceneObject& o, const std::string& name) -> std::optional<std::string> {
-    auto* b = o.get<RigidBody>();
-    if (!b) return std::nullopt;
-    if (name == "body.drag") return detail::format_float(b->drag);
-    if (name == "body.angulardrag") return detail::format_float(b->angular_drag);
-    return std::nullopt;
-  };
-  p.enabled["collider"] = [](SceneObject& o) -> std::optional<bool> {
-    if (auto* c = o.get<Collider>()) return c->enabled();
-    return std::nullopt;
-  };
   return true;
 }();
 

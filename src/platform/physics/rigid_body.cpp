@@ -12,7 +12,9 @@ HL_DECLARE(RigidBody) {
       .field("kinematic", &RigidBody::kinematic)
       .field("drag", &RigidBody::drag)
       .field("angular_drag", &RigidBody::angular_drag)
-      .field("center_of_mass", &RigidBody::center_of_mass);
+      .field("center_of_mass", &RigidBody::center_of_mass)
+      .prop("body.drag", PropShape::number(), [](RigidBody& b) { return detail::format_float(b.drag); })
+      .prop("body.angulardrag", PropShape::number(), [](RigidBody& b) { return detail::format_float(b.angular_drag); });
 }
 
 RigidBody::RigidBody() {

@@ -8,6 +8,16 @@
 
 namespace hl {
 
+namespace {
+// A colour or offset of the renderer's first material, for the console.
+template <class T>
+std::optional<std::string> material_text(const MeshRenderer& r, T Material::*member) {
+  const Material* m = r.shared_material(0);
+  if (!m) return std::nullopt;
+  return FieldTraits<T>::to_text(m->*member);
+}
+}  // namespace
+
 HL_DECLARE(Camera) {
   return hl::declare<Camera>("Camera")
       .field("field_of_view", &Camera::field_of_view)
@@ -15,7 +25,9 @@ HL_DECLARE(Camera) {
       .field("near_clip", &Camera::near_clip)
       .field("far_clip", &Camera::far_clip)
       .field("target_texture", &Camera::target_texture)
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .kind("camera")
+      .prop("camera.fov", PropShape::number(), [](Camera& c) { return detail::format_float(c.field_of_view); });
 }
 
 HL_DECLARE(MeshRenderer) {
@@ -24,7 +36,12 @@ HL_DECLARE(MeshRenderer) {
       .field("size", &MeshRenderer::size)
       .field("offset", &MeshRenderer::offset)
       .field("materials", &MeshRenderer::materials)
-      .field("cast_shadows", &MeshRenderer::cast_shadows);
+      .field("cast_shadows", &MeshRenderer::cast_shadows)
+      .prop("material.color", PropShape::any(), [](MeshRenderer& r) { return material_text(r, &Material::color); })
+      .prop("material.emission", PropShape::any(),
+            [](MeshRenderer& r) { return material_text(r, &Material::emission); })
+      .prop("material.offset", PropShape::numbers(2),
+            [](MeshRenderer& r) { return material_text(r, &Material::offset); });
 }
 
 HL_DECLARE(Light) {
@@ -45,7 +62,9 @@ HL_DECLARE(ParticleSystem) {
       .field("start_size", &ParticleSystem::start_size)
       .field("color", &ParticleSystem::color)
       .op("Play", &ParticleSystem::play)
-      .op("Stop", &ParticleSystem::stop);
+      .op("Stop", &ParticleSystem::stop)
+      .prop("particles.playing", PropShape::any(),
+            [](ParticleSystem& p) { return FieldTraits<bool>::to_text(p.is_playing()); });
 }
 
 namespace {

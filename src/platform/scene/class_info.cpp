@@ -1,5 +1,6 @@
 #include "platform/scene/class_info.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,16 @@ void ClassRegistry::add(const ClassInfo* info) {
     std::fprintf(stderr, "fatal: class '%s' is declared twice\n", info->name.c_str());
     std::abort();
   }
+  // The console finds a kind or a property by its word alone, so each has one class.
+  if (!info->kind.empty() && find_kind(info->kind)) {
+    std::fprintf(stderr, "fatal: console kind '%s' is declared twice\n", info->kind.c_str());
+    std::abort();
+  }
+  for (const PropInfo& p : info->props)
+    if (find_prop(p.name).prop) {
+      std::fprintf(stderr, "fatal: console property '%s' is declared twice\n", p.name.c_str());
+      std::abort();
+    }
   classes_.push_back(info);
 }
 
@@ -47,6 +58,38 @@ const ClassInfo* ClassRegistry::find(std::string_view name) const {
   for (const ClassInfo* c : classes_)
     if (c->name == name) return c;
   return nullptr;
+}
+
+const ClassInfo* ClassRegistry::find_kind(std::string_view kind) const {
+  for (const ClassInfo* c : classes_)
+    if (!c->kind.empty() && c->kind == kind) return c;
+  return nullptr;
+}
+
+FoundProp ClassRegistry::find_prop(std::string_view written) const {
+  for (const ClassInfo* c : classes_)
+    for (const PropInfo& p : c->props) {
+      if (p.name == written) return {c, &p, {}};
+      if (p.takes_parameter() && written.starts_with(p.name))
+        return {c, &p, std::string(written.substr(p.name.size()))};
+    }
+  return {};
+}
+
+std::vector<std::string> ClassRegistry::kinds() const {
+  std::vector<std::string> out;
+  for (const ClassInfo* c : classes_)
+    if (!c->kind.empty()) out.push_back(c->kind);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> ClassRegistry::prop_names() const {
+  std::vector<std::string> out;
+  for (const ClassInfo* c : classes_)
+    for (const PropInfo& p : c->props) out.push_back(p.written());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::string to_text(const Value& v) {

@@ -12,6 +12,12 @@
 //
 // The class itself says HL_CLASS(MainMenu, hl::Behaviour) in its body. Nothing else needs
 // editing to add a class: the declaration registers itself by name.
+//
+// The same table says what the automation console may read of the component beyond its
+// fields: the kind word `expect enabled` names it by, and its properties as text:
+//
+//     .kind("vehicle")
+//     .prop("vehicle.speed", hl::PropShape::number(), [](const VehicleController& v) { ... })
 #pragma once
 
 #include <charconv>
@@ -64,16 +70,54 @@ struct OpInfo {
   std::function<void(Component&, const Value&)> call;
 };
 
+// What an expected value of a console property must look like.
+struct PropShape {
+  enum Kind { Any, Number, Integer, Words, Numbers };
+  Kind kind = Any;
+  std::string words;      // Words: the choices, as "a|b|c"
+  std::size_t count = 0;  // Numbers: how many, comma-separated
+
+  static PropShape any() { return {}; }
+  static PropShape number() { return {Number, {}, 0}; }
+  static PropShape integer() { return {Integer, {}, 0}; }
+  static PropShape one_of(std::string words) { return {Words, std::move(words), 0}; }
+  static PropShape numbers(std::size_t count) { return {Numbers, {}, count}; }
+};
+
+// A property the console reads by its full name ("vehicle.speed"). A name ending in '.'
+// takes a parameter after it ("animation.int." reads "animation.int.Stage").
+struct PropInfo {
+  std::string name;
+  PropShape shape;
+  // The value as text; nullopt when the component lacks what it reads (a renderer without
+  // a material).
+  std::function<std::optional<std::string>(Component&, const std::string& parameter)> read;
+
+  bool takes_parameter() const { return name.ends_with('.'); }
+  // The name as a script writes it: "animation.int.NAME".
+  std::string written() const { return takes_parameter() ? name + "NAME" : name; }
+};
+
 struct ClassInfo {
   std::string name;
   const ClassInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::string kind;  // the console's word for the class ("collider"); empty: none
+  std::vector<PropInfo> props;
 
   const FieldInfo* find_field(std::string_view n) const;
   const OpInfo* find_op(std::string_view n) const;
   bool is_a(const ClassInfo& other) const;
+};
+
+// A console property with the class that declares it and the parameter given after a
+// parameterised name.
+struct FoundProp {
+  const ClassInfo* cls = nullptr;
+  const PropInfo* prop = nullptr;
+  std::string parameter;
 };
 
 // All declared classes by name.
@@ -83,6 +127,13 @@ class ClassRegistry {
   void add(const ClassInfo* info);
   const ClassInfo* find(std::string_view name) const;
   const std::vector<const ClassInfo*>& all() const { return classes_; }
+
+  // The class declaring a console kind or property; null (or no prop) when none does.
+  const ClassInfo* find_kind(std::string_view kind) const;
+  FoundProp find_prop(std::string_view written) const;
+  // Every declared kind and property name as a script writes it, in alphabetical order.
+  std::vector<std::string> kinds() const;
+  std::vector<std::string> prop_names() const;
 
  private:
   std::vector<const ClassInfo*> classes_;
@@ -106,6 +157,12 @@ Component* json_component(const Json& j, const ClassInfo& cls, LoadContext& ctx)
 std::optional<int> parse_int(const std::string& s);
 std::optional<float> parse_float(const std::string& s);
 std::string format_float(float f);
+// The word for an enum value, from words listed in the enum's order.
+template <class E, std::size_t N>
+requires std::is_enum_v<E> std::string enum_word(E value, const char* const (&words)[N]) {
+  auto i = static_cast<std::size_t>(value);
+  return i < N ? words[i] : std::to_string(i);
+}
 }  // namespace detail
 
 template <class T>
@@ -393,6 +450,24 @@ class ClassDecl {
                            else
                              (static_cast<C&>(c).*fn)(a);
                          }});
+    return *this;
+  }
+  ClassDecl& kind(std::string word) {
+    info_.kind = std::move(word);
+    return *this;
+  }
+  // `read` takes the component, and the parameter when the name ends in '.'; it returns the
+  // value as text, or an optional of it.
+  template <class F>
+  ClassDecl& prop(std::string name, PropShape shape, F read) {
+    info_.props.push_back({std::move(name), std::move(shape),
+                           [read](Component& c, const std::string& parameter) -> std::optional<std::string> {
+                             C& self = static_cast<C&>(c);
+                             if constexpr (std::is_invocable_v<F, C&, const std::string&>)
+                               return read(self, parameter);
+                             else
+                               return read(self);
+                           }});
     return *this;
   }
   operator ClassInfo() { return std::move(info_); }  // NOLINT: the table reads as one expression

@@ -26,7 +26,9 @@ HL_DECLARE(Image) {
       .field("fill_amount", &Image::fill_amount)
       .field("fill", &Image::fill)
       .field("sprite", &Image::sprite)
-      .op("SetFill", &Image::set_fill_amount);
+      .op("SetFill", &Image::set_fill_amount)
+      .prop("image.fill", PropShape::number(), [](Image& i) { return detail::format_float(i.fill_amount); })
+      .prop("image.color", PropShape::numbers(4), [](Image& i) { return FieldTraits<glm::vec4>::to_text(i.color); });
 }
 
 HL_DECLARE(Button) {
@@ -49,7 +51,8 @@ HL_DECLARE(Slider) {
       .field("spring_back", &Slider::spring_back)
       .field("handle", &Slider::handle)
       .field("on_value_changed", &Slider::on_value_changed)
-      .op("SetValue", &Slider::set_value);
+      .op("SetValue", &Slider::set_value)
+      .prop("slider.value", PropShape::number(), [](Slider& s) { return detail::format_float(s.value()); });
 }
 
 bool Button::accepts_input() const { return interactable && active_and_enabled(); }

@@ -6,7 +6,6 @@
 
 #include "platform/engine.h"
 #include "platform/scene/object.h"
-#include "platform/trace/probes.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace hl {
@@ -45,7 +44,11 @@ HL_DECLARE(ChaseCamera) {
       .field("fixed_camera", &ChaseCamera::fixed_camera)
       .field("cinematic_camera", &ChaseCamera::cinematic_camera)
       .op("ChangeCamera", &ChaseCamera::next_position)
-      .op("SetPosition", &ChaseCamera::set_position);
+      .op("SetPosition", &ChaseCamera::set_position)
+      .prop("chasecamera.distance", PropShape::number(),
+            [](ChaseCamera& c) { return detail::format_float(c.distance); })
+      .prop("chasecamera.height", PropShape::number(), [](ChaseCamera& c) { return detail::format_float(c.height); })
+      .prop("chasecamera.position", PropShape::any(), [](ChaseCamera& c) { return std::to_string(c.position); });
 }
 
 SceneObject* ChaseCamera::followed() const {
@@ -131,21 +134,5 @@ void ChaseCamera::late_update() {
     }
   }
 }
-
-namespace {
-
-const bool probes_registered = [] {
-  Probes::get().props["chasecamera"] = [](SceneObject& o, const std::string& name) -> std::optional<std::string> {
-    auto* c = o.get<ChaseCamera>();
-    if (!c) return std::nullopt;
-    if (name == "chasecamera.distance") return detail::format_float(c->distance);
-    if (name == "chasecamera.height") return detail::format_float(c->height);
-    if (name == "chasecamera.position") return std::to_string(c->position);
-    return std::nullopt;
-  };
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace hl

@@ -41,7 +41,8 @@ HL_DECLARE(Dashboard) {
       .op("SlowMotion", &Dashboard::slow_motion)
       .op("QualityLow", &Dashboard::quality_low)
       .op("QualityMedium", &Dashboard::quality_medium)
-      .op("QualityHigh", &Dashboard::quality_high);
+      .op("QualityHigh", &Dashboard::quality_high)
+      .kind("dashboard");
 }
 
 void Dashboard::headlights() {

@@ -26,7 +26,8 @@ HL_DECLARE(MobileControls) {
       .op("HandbrakeUp", &MobileControls::handbrake_up)
       .op("SteeringWheel", &MobileControls::steering_wheel)
       .op("SetTilt", &MobileControls::set_tilt)
-      .op("SetControlType", &MobileControls::set_control_type);
+      .op("SetControlType", &MobileControls::set_control_type)
+      .kind("mobilecontrols");
 }
 
 void MobileControls::press(bool& held) {

@@ -47,7 +47,22 @@ HL_DECLARE(VehicleController) {
       .op("GearUp", &VehicleController::gear_up)
       .op("GearDown", &VehicleController::gear_down)
       .op("SetSpeed", &VehicleController::set_speed)
-      .op("MakePlayer", &VehicleController::make_player);
+      .op("MakePlayer", &VehicleController::make_player)
+      .kind("vehicle")
+      .prop("vehicle.topspeed", PropShape::number(),
+            [](VehicleController& v) { return detail::format_float(v.top_speed); })
+      .prop("vehicle.torque", PropShape::number(),
+            [](VehicleController& v) { return detail::format_float(v.max_engine_torque); })
+      .prop("vehicle.speed", PropShape::number(), [](VehicleController& v) { return detail::format_float(v.speed()); })
+      .prop("vehicle.engine", PropShape::one_of("on|off"),
+            [](VehicleController& v) { return std::string(v.engine_running ? "on" : "off"); })
+      .prop("vehicle.gear", PropShape::one_of("first|neutral|reverse"),
+            [](VehicleController& v) {
+              return detail::enum_word(v.gear, {"first", "neutral", "reverse"});
+            })
+      .prop("vehicle.indicator", PropShape::one_of("off|left|right|all"), [](VehicleController& v) {
+        return detail::enum_word(v.indicators, {"off", "right", "left", "all"});
+      });
 }
 
 VehicleController* VehicleController::player() {
