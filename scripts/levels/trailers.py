@@ -298,7 +298,7 @@ def delivery_station(lv, pose, kind, trailer_ref, tag, sid=None, side=1):
     if kind == "showroom":
         # Third shot: new stock on show in front of the hall, in the trailer's colour.
         shot3 = boxes(["Show0", "Show1", "Show2"], False,
-                      [building.ahead(forward=-side * (i * 5.0 - 5.0), right=-3) for i in range(3)],
+                      [yard.ahead(forward=i * 5.5 - 9.0, right=side * 7) for i in range(3)],
                       [colour] * 3, size=(2.2, 1.6, 4.5))
         children.append({"name": "Shot3", "children": shot3})
         fields["Cut3"] = [f"#{sid}/Shot3/{o['name']}" for o in shot3]
