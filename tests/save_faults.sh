@@ -23,24 +23,8 @@ cat > "$work/setup.hscript" <<'EOF'
 key set coins 10000
 frames 1
 EOF
-# Two paid adverts and a purchase: six game writes, each of which fails.
-cat > "$work/play.hscript" <<'EOF'
-frames 1
-click MainMenu/8/Start
-click MainMenu/1/PlayButton
-ads rewarded complete
-call MainMenu.OnFreeRewardAd
-wait 2
-expect key coins 11000
-call MainMenu.OnFreeRewardAd
-wait 2
-expect key coins 12000
-call MainMenu.CarNumberIncrease
-call MainMenu.BuyMethod
-expect key BuyVehicle1 1
-call MainMenu.MenuSelection BackFromSelection
-expect active MainMenu/1 true
-EOF
+# Two paid adverts and a purchase, each of whose writes fails.
+play_script=$(cd "$(dirname "$0")" && pwd)/data/save_faults/menu_writes.hscript
 cat > "$work/after.hscript" <<'EOF'
 expect key coins 10000
 expect key BuyVehicle1 0
@@ -53,7 +37,7 @@ trial() {  # name, how the disk is broken before play, how it is mended after
   rm -f "$mnt"/*
   play "$work/setup.hscript" >/dev/null || { echo "FAIL $name: the setup run failed"; failures=$((failures + 1)); return; }
   eval "$breaker"
-  out=$(play "$work/play.hscript")
+  out=$(play "$play_script")
   status=$?
   [ "$status" -eq 0 ] || problems+=("status $status (want 0)")
   warnings=$(grep -c '^warning: store: ' <<<"$out")

@@ -40,6 +40,17 @@ std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
   return std::nullopt;
 }
 
+int run_engine(const AppOptions& o, bool headless, const std::function<int(Engine&)>& run) {
+  try {
+    Engine engine(engine_options(o, headless));
+    if (auto status = start_engine(engine, o)) return *status;
+    return run(engine);
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "haulage: %s\n", e.what());
+    return 1;
+  }
+}
+
 __attribute__((weak)) std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std::string& error) {
   error = "this build has no window code to draw a screenshot with";
   return nullptr;
@@ -60,9 +71,7 @@ std::optional<int> load_commands(const std::string& file, std::optional<std::vec
 }
 
 int run_headless(const AppOptions& o, const std::optional<std::vector<console::Command>>& commands) {
-  try {
-    Engine engine(engine_options(o, true));
-    if (auto status = start_engine(engine, o)) return *status;
+  return run_engine(o, true, [&](Engine& engine) {
     console::HeadlessHost host(engine);
     if (commands) return console::run_script(engine, host, *commands, o.script, o.fps);
     double dt = 1.0 / o.fps;
@@ -74,10 +83,7 @@ int run_headless(const AppOptions& o, const std::optional<std::vector<console::C
         return 1;
       }
     return 0;
-  } catch (const ContentError& e) {
-    std::fprintf(stderr, "haulage: %s\n", e.what());
-    return 1;
-  }
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ EngineOptions engine_options(const AppOptions& options, bool headless);
 // Applies the command line to a new engine (online flag, trace) and opens the first scene,
 // or the one --scene names. Returns the exit status when the run cannot start.
 std::optional<int> start_engine(Engine& engine, const AppOptions& options);
+// One run: a new engine, started as above, handed to `run`, whose result is the exit status.
+// A content error, from start-up or from the run, ends it with status 1 after naming it.
+int run_engine(const AppOptions& options, bool headless, const std::function<int(Engine&)>& run);
 
 // The window front-end, when the build has one: runs the game until it quits, or plays
 // `script` (parsed from options.script) to its end. Returns std::nullopt when no window can

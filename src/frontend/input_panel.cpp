@@ -13,7 +13,6 @@ constexpr float kPanelWidth = 820.0f;
 const glm::vec4 kPanelColor{0.06f, 0.07f, 0.1f, 0.92f};
 const glm::vec4 kRowColor{0.16f, 0.18f, 0.24f, 1.0f};
 const glm::vec4 kWaitingColor{0.55f, 0.4f, 0.1f, 1.0f};
-const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
 const glm::vec4 kClear{0.0f};
 const glm::vec4 kDim{0.75f, 0.78f, 0.85f, 1.0f};
 

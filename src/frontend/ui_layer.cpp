@@ -37,7 +37,6 @@ constexpr glm::vec2 kReference{1280.0f, 720.0f};
 constexpr float kPi = 3.14159265358979f;
 constexpr int kRadialSegments = 48;
 
-const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
 const glm::vec4 kTrackColor{0.18f, 0.18f, 0.2f, 0.85f};
 const glm::vec4 kSliderFill{0.35f, 0.65f, 0.95f, 1.0f};
 const glm::vec4 kHandleColor{0.95f, 0.95f, 0.95f, 1.0f};

@@ -24,6 +24,9 @@ class Image;
 class Button;
 class Slider;
 
+// A button drawn without an image of its own; the window's own panels use it too.
+inline const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
+
 // Drawn above the widgets by the window's own panels, in canvas coordinates.
 struct OverlayItem {
   glm::vec4 rect{0.0f};

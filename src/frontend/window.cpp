@@ -25,7 +25,6 @@
 #include "frontend/ui_layer.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
-#include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 
 namespace hl {
@@ -116,17 +115,12 @@ class WindowHost : public console::Host {
 
 int play_script(const AppOptions& o, const std::vector<console::Command>& script, SdlSession& sdl,
                 SceneRenderer& renderer, UiLayer& ui) {
-  try {
-    // The same stand-in services as a headless run (adverts, web pages), so that the trace is
-    // the headless one.
-    Engine engine(engine_options(o, true));
-    if (auto status = start_engine(engine, o)) return *status;
+  // The same stand-in services as a headless run (adverts, web pages), so that the trace is
+  // the headless one.
+  return run_engine(o, true, [&](Engine& engine) {
     WindowHost host(engine, sdl, renderer, ui, o.fast);
     return console::run_script(engine, host, script, o.script, o.fps);
-  } catch (const ContentError& e) {
-    std::fprintf(stderr, "haulage: %s\n", e.what());
-    return 1;
-  }
+  });
 }
 
 std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::Command>* script, SdlSession& sdl) {
@@ -159,11 +153,8 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
   }
   if (script) return play_script(o, *script, sdl, renderer, ui);
 
-  try {
-    Engine engine(engine_options(o, false));
+  return run_engine(o, false, [&](Engine& engine) {
     SoundBackend sound(engine.options.data_dir);
-    if (auto status = start_engine(engine, o)) return *status;
-
     InputFrontEnd input(engine.input, ui, sdl.window);
     EventScript events;
     if (const char* file = std::getenv("HAULAGE_WINDOW_EVENTS"); file && *file) {
@@ -243,10 +234,7 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
       return 1;
     }
     return 0;
-  } catch (const ContentError& e) {
-    std::fprintf(stderr, "haulage: %s\n", e.what());
-    return 1;
-  }
+  });
 }
 
 }  // namespace

@@ -17,22 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The menu pays two adverts and buys truck 1: coins and ownership are written each time.
-constexpr const char* kPlay = R"(frames 1
-click MainMenu/8/Start
-click MainMenu/1/PlayButton
-ads rewarded complete
-call MainMenu.OnFreeRewardAd
-wait 2
-expect key coins 11000
-call MainMenu.OnFreeRewardAd
-wait 2
-expect key coins 12000
-call MainMenu.CarNumberIncrease
-call MainMenu.BuyMethod
-expect key BuyVehicle1 1
-call MainMenu.MenuSelection BackFromSelection
-expect active MainMenu/1 true
-)";
+const fs::path kPlay = fs::path(HAULAGE_TEST_DATA) / "save_faults" / "menu_writes.hscript";
 
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
@@ -58,8 +43,8 @@ TEST(SaveFaults, TheMenuPlaysOnWhenWritesFail) {
       hl::Store seed(save);
       seed.set_int("coins", 10000);
     }
-    auto commands = hl::console::parse_script(kPlay, "play.hscript");
-    ASSERT_TRUE(commands.ok());
+    auto commands = hl::console::load_script(kPlay);
+    ASSERT_TRUE(commands.ok()) << hl::console::to_string(commands.error());
     testing::internal::CaptureStderr();
     int status = -1;
     {
@@ -68,15 +53,15 @@ TEST(SaveFaults, TheMenuPlaysOnWhenWritesFail) {
       hl::console::HeadlessHost host(engine);
       if (c.writes_before_failing == 0) {
         engine.store->fail_writes_for_testing(true);
-        status = hl::console::run_script(engine, host, commands.value(), "play.hscript", 60);
+        status = hl::console::run_script(engine, host, commands.value(), kPlay.string(), 60);
       } else {
         // The first advert pays out in the first run; the hook is set before the second.
         const auto& all = commands.value();
         const std::vector<hl::console::Command> first(all.begin(), all.begin() + 7);
         const std::vector<hl::console::Command> rest(all.begin() + 7, all.end());
-        status = hl::console::run_script(engine, host, first, "play.hscript", 60);
+        status = hl::console::run_script(engine, host, first, kPlay.string(), 60);
         engine.store->fail_writes_for_testing(true);
-        if (status == 0) status = hl::console::run_script(engine, host, rest, "play.hscript", 60);
+        if (status == 0) status = hl::console::run_script(engine, host, rest, kPlay.string(), 60);
       }
       EXPECT_FALSE(engine.store->persistent());
     }
