@@ -10,6 +10,11 @@ namespace haulage {
 // Reachable through any network counts as online.
 bool online();
 
+// The banner slots, as settings.json's ads.banners lists them.
+inline constexpr int kBannerHome = 0;  // the menu's home screens and driving
+inline constexpr int kBannerPlaza = 1;
+inline constexpr int kBannerPanel = 2;  // full-screen panels
+
 // Hides every banner, then shows the one slot of the new screen.
 void change_banner(int slot);
 

@@ -98,8 +98,6 @@ constexpr float kSceneLoadWait = 4.0f;
 constexpr double kInterstitialDelay = 2.0;
 constexpr int kCompletionReward = 1000;
 constexpr int kLastLevel = 20;
-constexpr int kBannerDriving = 0;
-constexpr int kBannerFullScreen = 2;
 
 void set_time_scale(double scale) { hl::engine().clock.set_scale(scale); }
 
@@ -133,14 +131,14 @@ void GamePlay::Pause() {
   set_time_scale(0.0);
   if (vehicle) vehicle->body().kinematic = false;
   haulage::log_event("LevelPause", level_text(), "");
-  haulage::change_banner(kBannerFullScreen);
+  haulage::change_banner(haulage::kBannerPanel);
 }
 
 void GamePlay::Resume() {
   TimerTest::Instance->TimerStart = true;
   set_time_scale(1.0);
   if (hl::VehicleController* vehicle = player()) vehicle->start_engine();
-  haulage::change_banner(kBannerDriving);
+  haulage::change_banner(haulage::kBannerHome);
   if (!haulage::online()) {
     pausePanel->set_active(false);
     return;
@@ -156,7 +154,7 @@ void GamePlay::leave_for(const std::string& scene) {
     start_sequence(haulage::LoadSceneName(async, kSceneLoadWait, scene));
     start_sequence(haulage::LoadingProgress(loadingSlider, loadingCountText, kSceneLoadWait));
   }
-  haulage::change_banner(kBannerDriving);
+  haulage::change_banner(haulage::kBannerHome);
 }
 
 void GamePlay::Restart() {
@@ -199,7 +197,7 @@ void GamePlay::LevelComplete() {
   haulage::key::add(haulage::key::coins, kCompletionReward);
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
   levelCompletePanel->set_active(true);
-  haulage::change_banner(kBannerFullScreen);
+  haulage::change_banner(haulage::kBannerPanel);
   haulage::log_event("LevelComplete", level_text(), "");
 }
 
@@ -209,7 +207,7 @@ void GamePlay::LevelFail() {
   freeze_player_for_result();
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
   levelFailPanel->set_active(true);
-  haulage::change_banner(kBannerFullScreen);
+  haulage::change_banner(haulage::kBannerPanel);
   haulage::log_event("LevelFail", level_text(), "");
 }
 

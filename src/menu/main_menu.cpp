@@ -156,7 +156,7 @@ void MainMenu::start() {
     SoundOff->set_active(master == 0.0f);
   }
 
-  haulage::change_banner(0);
+  haulage::change_banner(haulage::kBannerHome);
   haulage::log_event("MainMenu");
 }
 
@@ -244,14 +244,14 @@ void MainMenu::MenuSelection(std::string command) {
        [](MainMenu& m) {
          m.panel(kSettingsPanel).set_active(true);
          m.panel(kHomePanel).set_active(false);
-         haulage::change_banner(2);
+         haulage::change_banner(haulage::kBannerPanel);
          haulage::log_event("Setting");
        }},
       {"cont",
        [](MainMenu& m) {
          m.panel(kSettingsPanel).set_active(false);
          m.panel(kHomePanel).set_active(true);
-         haulage::change_banner(0);
+         haulage::change_banner(haulage::kBannerHome);
          m.GameQuality(hl::prefs().get_int(haulage::key::quality_index));
        }},
       {"missions", [](MainMenu& m) { m.panel(kSettingsPanel).set_active(true); }},
@@ -266,7 +266,7 @@ void MainMenu::MenuSelection(std::string command) {
            m.panel(kQuitPanel).set_active(true);
            m.panel(kHomePanel).set_active(false);
          }
-         haulage::change_banner(2);
+         haulage::change_banner(haulage::kBannerPanel);
          haulage::log_event("Exit");
        }},
       {"yes", [](MainMenu&) { hl::device().quit(); }},
@@ -274,7 +274,7 @@ void MainMenu::MenuSelection(std::string command) {
        [](MainMenu& m) {
          m.panel(kQuitPanel).set_active(false);
          m.panel(kHomePanel).set_active(true);
-         haulage::change_banner(0);
+         haulage::change_banner(haulage::kBannerHome);
        }},
       {"soundon", [](MainMenu& m) { set_master_volume(0.0f, m.SoundOn, m.SoundOff); }},
       {"soundoff", [](MainMenu& m) { set_master_volume(1.0f, m.SoundOn, m.SoundOff); }},

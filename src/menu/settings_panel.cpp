@@ -82,7 +82,7 @@ void MainMenu::SettingSave() {
   SettingsPanel->set_active(false);
   panel(kSettingsPanel).set_active(false);
   panel(kHomePanel).set_active(true);
-  haulage::change_banner(0);
+  haulage::change_banner(haulage::kBannerHome);
 }
 
 // Closing without saving puts the sound switch, the control marks and the quality back
@@ -96,7 +96,7 @@ void MainMenu::SettingOffBtn() {
   tint(SoundOff, off ? kWhite : kBlue);
   GameControls(prefs.get_int(haulage::key::control_index));
   GameQuality(prefs.get_int(haulage::key::quality_index));
-  haulage::change_banner(0);
+  haulage::change_banner(haulage::kBannerHome);
 }
 
 void MainMenu::CarSimulator() { hl::device().open_url(haulage::web_address("cross_promotion")); }

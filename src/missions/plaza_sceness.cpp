@@ -1,5 +1,6 @@
 #include "missions/plaza_sceness.h"
 
+#include "core/services.h"
 #include "driving/game_play.h"
 #include "driving/level_seletion.h"
 #include "missions/mission_truck.h"
@@ -79,7 +80,6 @@ namespace {
 constexpr int kColours = 6;
 constexpr int kTruckScenes = 6;
 constexpr int kLogLoads = 3;
-constexpr int kPlazaBanner = 1;
 constexpr double kFadeDelay = 0.5;
 constexpr double kReleaseDelay = 3.0;
 constexpr double kFadeHold = 4.0;
@@ -107,7 +107,7 @@ void PlazaSceness::awake() { instance = hl::Ref<PlazaSceness>(this); }
 
 void PlazaSceness::start() {
   hl::AdService::Instance->hide_all_banners();
-  hl::AdService::Instance->show_banner(kPlazaBanner);
+  hl::AdService::Instance->show_banner(haulage::kBannerPlaza);
 }
 
 void PlazaSceness::update() { SpwnPlaza = hl::world().find_with_tag("SpwnPlaza"); }
