@@ -85,8 +85,11 @@ void main() {
     light += u_light_color[i].rgb * (max(dot(n, l), 0.0) * reach * cone);
   }
   vec3 c = base.rgb * mix(light, vec3(1.0), v_emission.a) + v_emission.rgb;
-  float f = u_fog_density * length(v_world - u_eye);
-  frag = vec4(mix(c, u_fog_color, 1.0 - exp(-f * f)), base.a);
+  if (u_fog_density > 0.0) {
+    float f = u_fog_density * length(v_world - u_eye);
+    c = mix(c, u_fog_color, 1.0 - exp(-f * f));
+  }
+  frag = vec4(c, base.a);
 }
 )";
 
@@ -119,8 +122,12 @@ uniform float u_fog_density;
 out vec4 frag;
 void main() {
   float puff = 1.0 - smoothstep(0.55, 1.0, length(v_corner));
-  float f = u_fog_density * length(v_world - u_eye);
-  frag = vec4(mix(v_color.rgb, u_fog_color, 1.0 - exp(-f * f)), v_color.a * puff);
+  vec3 c = v_color.rgb;
+  if (u_fog_density > 0.0) {
+    float f = u_fog_density * length(v_world - u_eye);
+    c = mix(c, u_fog_color, 1.0 - exp(-f * f));
+  }
+  frag = vec4(c, v_color.a * puff);
 }
 )";
 
@@ -163,6 +170,19 @@ bool outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
 
 constexpr std::size_t kInstanceFloats = 37;
 
+}  // namespace
+
+// What each quality level of the settings spends on a frame. Low fits a frame in 16 ms on two
+// cores without a GPU: the world at half the window's pixels, no fog, sun and sky light only,
+// screens in the world every fourth frame. High is the full look.
+SceneRenderer::Quality SceneRenderer::quality_of(int level) {
+  if (level <= 0) return {0.5f, false, 0, 4};
+  if (level == 1) return {0.75f, true, 4, 2};
+  return {1.0f, true, kMaxLights, 2};
+}
+
+namespace {
+
 // Points attributes 4 to 13 at the instances from `first` on.
 void set_instance_attributes(std::size_t first) {
   const auto stride = static_cast<GLsizei>(sizeof(float) * kInstanceFloats);
@@ -197,6 +217,7 @@ double SceneRenderer::Histogram::percentile(double p) const {
 
 SceneRenderer::~SceneRenderer() {
   if (stats_) report_stats();
+  release_scaled_target();
   for (auto* meshes : {&meshes_, &mid_meshes_, &coarse_meshes_})
     for (auto& [name, m] : *meshes) {
       glDeleteVertexArrays(1, &m.vao);
@@ -468,7 +489,7 @@ void SceneRenderer::draw_particles(const View& v) {
   glUniform3fv(p_up_, 1, glm::value_ptr(v.up));
   glUniform3fv(p_eye_, 1, glm::value_ptr(v.eye));
   glUniform3fv(p_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
-  glUniform1f(p_fog_density_, 1.8f / v.far_clip);
+  glUniform1f(p_fog_density_, quality_.fog ? 1.8f / v.far_clip : 0.0f);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -534,7 +555,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   glUniform3f(u_ground_, 0.3f, 0.28f, 0.25f);
   glUniform3fv(u_eye_, 1, glm::value_ptr(v.eye));
   glUniform3fv(u_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
-  glUniform1f(u_fog_density_, 1.8f / v.far_clip);
+  glUniform1f(u_fog_density_, quality_.fog ? 1.8f / v.far_clip : 0.0f);
   glUniform1i(u_texture_, 0);
   glActiveTexture(GL_TEXTURE0);
 
@@ -543,7 +564,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     const glm::vec3 at = s.light->scene_object().position();
     s.distance = outside_frustum(v.view_projection, at, s.light->range) ? 1e30f : glm::length(at - v.eye);
   }
-  auto count = std::min<std::size_t>(lights_.size(), kMaxLights);
+  auto count = std::min<std::size_t>(lights_.size(), static_cast<std::size_t>(quality_.lights));
   std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(count), lights_.end(),
                     [](const LightSlot& a, const LightSlot& b) { return a.distance < b.distance; });
   while (count && lights_[count - 1].distance > 1e29f) --count;
@@ -598,12 +619,13 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     data_dir_ = engine().options.data_dir;
     textures_dir_ = data_dir_ / "textures";
   }
+  quality_ = quality_of(engine_running() ? engine().device.quality_level : 2);
   gather(world);
   particles_.update(particle_systems_, engine_running() ? engine().clock.game_time() : 0.0);
 
-  // Screens in the world refresh every other frame: they are small, and the world pass
+  // Screens in the world refresh every few frames: they are small, and the world pass
   // stays within budget on slow renderers.
-  const bool refresh_screens = (frame_++ % 2) == 0;
+  const bool refresh_screens = (frame_++ % static_cast<std::uint64_t>(quality_.screen_every)) == 0;
   for (const Camera* cam : texture_cameras_) {
     if (!shown(cam->target_texture)) continue;
     if (!refresh_screens && targets_.texture(cam->target_texture)) continue;
@@ -613,9 +635,22 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     glViewport(0, 0, t->width, t->height);
     render_view(camera_view(cam, t->width, t->height), t->color);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  render_view(camera_view(Camera::main(), width, height), 0);
+  const int scaled_width = std::max(1, static_cast<int>(std::lround(width * quality_.scale)));
+  const int scaled_height = std::max(1, static_cast<int>(std::lround(height * quality_.scale)));
+  if (quality_.scale < 1.0f && scaled_target(scaled_width, scaled_height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+    glViewport(0, 0, scaled_width, scaled_height);
+    render_view(camera_view(Camera::main(), scaled_width, scaled_height), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaled_width, scaled_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    render_view(camera_view(Camera::main(), width, height), 0);
+  }
 
   if (!gl_error_reported_)
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -634,6 +669,40 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     render_times_.add(ms(end - start));
     last_frame_ = start;
   }
+}
+
+bool SceneRenderer::scaled_target(int width, int height) {
+  if (scaled_.framebuffer && scaled_.width == width && scaled_.height == height) return true;
+  if (scaled_failed_) return false;
+  release_scaled_target();
+  scaled_.width = width;
+  scaled_.height = height;
+  glGenRenderbuffers(1, &scaled_.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, scaled_.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &scaled_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &scaled_.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    // Drawn at the window's own size from then on.
+    std::fprintf(stderr, "haulage: the driver cannot draw the world at a lower resolution\n");
+    release_scaled_target();
+    scaled_failed_ = true;
+  }
+  return complete;
+}
+
+void SceneRenderer::release_scaled_target() {
+  glDeleteFramebuffers(1, &scaled_.framebuffer);
+  glDeleteRenderbuffers(1, &scaled_.color);
+  glDeleteRenderbuffers(1, &scaled_.depth);
+  scaled_ = {};
 }
 
 void SceneRenderer::report_stats() const {

@@ -32,8 +32,18 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+  // What a quality level of the settings (the device's quality level) draws.
+  struct Quality {
+    float scale;  // of the window's width and height the world is drawn at, then stretched
+    bool fog;
+    int lights;        // point and spot lights shaded besides the sun and sky
+    int screen_every;  // screens in the world refresh every this many frames
+  };
+  static Quality quality_of(int level);
+
   // Needs a current GL context; returns an error text, empty on success.
   std::string init();
+  // Draws at the device's quality level (high without an engine).
   void draw(const World& world, int width, int height);
 
  private:
@@ -100,6 +110,9 @@ class SceneRenderer {
   void draw_items(std::size_t first, std::size_t last);
   void draw_particles(const View& v);
   View camera_view(const Camera* cam, int width, int height) const;
+  // The framebuffer the world is drawn into below the window's size; false when the driver refuses it.
+  bool scaled_target(int width, int height);
+  void release_scaled_target();
   void report_stats() const;
 
   GlProgram program_, particle_program_;
@@ -124,6 +137,12 @@ class SceneRenderer {
   std::vector<ParticleSystem*> particle_systems_;
   std::vector<const Camera*> texture_cameras_;
   glm::vec3 sun_dir_{0.0f}, sun_color_{0.0f};
+  Quality quality_ = quality_of(2);
+  struct {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  } scaled_;
+  bool scaled_failed_ = false;
 
   std::uint64_t frame_ = 0;
   bool gl_error_reported_ = false;

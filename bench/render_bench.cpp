@@ -1,0 +1,74 @@
+// The window's drawing of level 8 (the level with the most objects) from the driving camera,
+// scene and widgets, at each quality level: 0 low, 1 medium, 2 high. Needs a display; on CI
+// run it under Xvfb with Mesa's software renderer, e.g. on two cores:
+//   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1
+//     build/bench/haulage_bench --benchmark_filter=Render
+#ifdef HAULAGE_HAS_WINDOW
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "frontend/gl_window.h"
+#include "frontend/scene_renderer.h"
+#include "frontend/ui_layer.h"
+#include "menu/main_menu.h"
+#include "platform/engine.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kLargestLevel = 8;
+
+void BM_RenderLevel8(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display to draw in");
+    return;
+  }
+  {
+    hl::SdlSession sdl;
+    if (std::string err = hl::open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty()) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+    hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
+    MainMenu::levelNo = kLargestLevel;
+    engine.scenes->open_now("GamePlay");
+    // Past the intro, with the truck on the road and the driving camera behind it.
+    for (int frame = 0; frame < 600; ++frame) engine.run_frame(1.0 / 60);
+    engine.device.quality_level = static_cast<int>(state.range(0));
+    hl::SceneRenderer renderer;
+    hl::UiLayer ui;
+    std::string err = renderer.init();
+    if (err.empty()) err = ui.init(hl::kFontFile);
+    if (!err.empty()) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+    ui.resize(kWidth, kHeight);
+    for (int i = 0; i < 10; ++i) renderer.draw(engine.world, kWidth, kHeight);  // meshes and textures uploaded
+    glFinish();
+    std::vector<double> ms;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      renderer.draw(engine.world, kWidth, kHeight);
+      ui.draw(engine.world);
+      glFinish();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
+    MainMenu::levelNo = 0;
+  }
+  SDL_Quit();
+}
+BENCHMARK(BM_RenderLevel8)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+#endif
