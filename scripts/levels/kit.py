@@ -87,6 +87,7 @@ class Route:
         self.pieces = []
         self.path = [(self.pose.x, self.pose.z)]
         self.poses = {}
+        self.turns = []  # degrees of each turn, signed
 
     def here(self):
         return Pose(self.pose.x, self.pose.z, self.pose.yaw)
@@ -106,6 +107,8 @@ class Route:
         return self._arc(-degrees, radius, path)
 
     def _arc(self, degrees, radius, path):
+        if path:
+            self.turns.append(degrees)
         steps = max(1, int(math.ceil(abs(degrees) / ARC_STEP)))
         step = degrees / steps
         chord = 2 * radius * math.sin(math.radians(abs(step)) / 2)
@@ -156,6 +159,9 @@ class Level:
         self.intro_text = "Drive along the road and park on the green mark before the time runs out."
         self.intro = None
         self.yards = []
+        self.gaps = []  # the narrow places the truck passes, in metres
+        self.barriers = []
+        self._scenery = []
         self.extra_pieces = []  # side roads: (from, to, kerbs, on_path) off the drive
 
     # Placing things
@@ -176,6 +182,22 @@ class Level:
                               y=ROAD_TOP - ROAD_THICKNESS / 2 + ROAD_STAGGER * 2,
                               texture="asphalt.png", tiling=[width / 4, length / 4]))
         self.keep_out.append((pose.x, pose.z, max(width, length) / 2 + 2))
+
+    def obstacles(self, name, pose, gap, length=12.0, colour=(0.9, 0.35, 0.1, 1)):
+        """Two rows of barriers along a pose's heading, `gap` metres apart: a tight place to pass
+        or to park in. Placed under Route/Props."""
+        rows = []
+        for side, sign in (("L", -1), ("R", 1)):
+            p = pose.ahead(0, sign * (gap / 2 + 0.3))
+            rows.append(box(f"{name}{side}", p, [0.6, 1.0, length], list(colour)))
+        self.barriers += rows
+        self.gaps.append(gap)
+
+    def stats(self):
+        """Length of the driven route, turns of 45 degrees or more, and the narrowest gap."""
+        return {"length": round(self.route.length()),
+                "turns": sum(1 for t in self.route.turns if abs(t) >= 45),
+                "narrowest": min([self.route.width] + self.gaps)}
 
     def side_road(self, pose, length):
         """A road off the drive (the main road a turn-off leaves, a dead end): no waypoints, no kerbs."""
@@ -360,7 +382,7 @@ class Level:
             {"name": "Spawn", "position": start.position(ROAD_TOP), "rotation": start.rotation(),
              "components": [{"type": "VehicleLoader"}]},
             {"name": "Road", "children": self._road() + self.yards},
-            {"name": "Props", "children": self._kerbs() + getattr(self, "_scenery", [])},
+            {"name": "Props", "children": self._kerbs() + self.barriers + self._scenery},
             self._path(),
         ] + self.objects}
         return {"comment": self.comment, "object": {"name": f"Level{self.number}",
