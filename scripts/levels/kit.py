@@ -100,13 +100,13 @@ class Route:
             self.path.append((end.x, end.z))
         return self
 
-    def right(self, degrees, radius, path=True):
-        return self._arc(degrees, radius, path)
+    def right(self, degrees, radius, path=True, rail=True):
+        return self._arc(degrees, radius, path, rail)
 
-    def left(self, degrees, radius, path=True):
-        return self._arc(-degrees, radius, path)
+    def left(self, degrees, radius, path=True, rail=True):
+        return self._arc(-degrees, radius, path, rail)
 
-    def _arc(self, degrees, radius, path):
+    def _arc(self, degrees, radius, path, rail):
         if path:
             self.turns.append(degrees)
         steps = max(1, int(math.ceil(abs(degrees) / ARC_STEP)))
@@ -117,7 +117,10 @@ class Route:
             mid = self.pose.ahead(0, 0, step / 2)
             end = mid.ahead(chord)
             end = Pose(end.x, end.z, self.pose.yaw + step)
-            self.pieces.append((Pose(self.pose.x, self.pose.z, mid.yaw), end, False, path))
+            # A rail along the outside of the bend keeps a truck that runs wide on the road.
+            outer = -1 if degrees > 0 else 1
+            kerb = (outer, (radius + self.width / 2 + 0.3) / radius) if rail else False
+            self.pieces.append((Pose(self.pose.x, self.pose.z, mid.yaw), end, kerb, path))
             self.pose = end
             if path:
                 self.path.append((end.x, end.z))
@@ -283,8 +286,13 @@ class Level:
             if not want:
                 continue
             length = math.dist((a.x, a.z), (b.x, b.z))
-            # Short of the ends, so a kerb never reaches into the next piece at a turn.
-            start, end = w / 2 + 1.0, length - (w / 2 + 1.0)
+            if isinstance(want, tuple):
+                sign, stretch = want
+                p = a.ahead(length / 2, sign * (w / 2 + 0.3))
+                kerbs.append(box(f"Rail{i}", p, [0.6, 0.7, length * stretch + 0.2], KERB_COLOUR))
+                continue
+            # The bends' rails meet the straights' kerbs, so a kerb runs to the ends of its straight.
+            start, end = 1.0, length - 1.0
             s = start
             while s < end - 2.0:
                 run = min(gap_every - gap, end - s)
