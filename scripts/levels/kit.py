@@ -278,10 +278,9 @@ class Level:
                 return True
         return False
 
-    def _kerbs(self, gap_every=40.0, gap=6.0):
+    def _kerbs(self):
         kerbs = []
         w = self.route.width
-        n = 0
         for i, (a, b, want, _) in enumerate(self.route.pieces):
             if not want:
                 continue
@@ -291,20 +290,25 @@ class Level:
                 p = a.ahead(length / 2, sign * (w / 2 + 0.3))
                 kerbs.append(box(f"Rail{i}", p, [0.6, 0.7, length * stretch + 0.2], KERB_COLOUR))
                 continue
-            # The bends' rails meet the straights' kerbs, so a kerb runs to the ends of its straight.
-            start, end = 1.0, length - 1.0
-            s = start
-            while s < end - 2.0:
-                run = min(gap_every - gap, end - s)
-                for side, sign in (("L", -1), ("R", 1)):
-                    p = a.ahead(s + run / 2, sign * (w / 2 + 0.3))
-                    # A kerb never closes a crossing or a junction with another road.
-                    ends = [a.ahead(s + k * run / 4, sign * (w / 2 + 0.3)) for k in range(5)]
-                    if any(self._on_other_road(i, e.x, e.z, 1.0) for e in ends):
-                        continue
-                    kerbs.append(box(f"Kerb{n}{side}", p, [0.6, 0.7, run], KERB_COLOUR))
-                n += 1
-                s += gap_every
+            # One unbroken kerb a side, meeting the bends' rails: a gap would leave a blunt end
+            # for a truck that hugs the edge to run into.
+            for side, sign in (("L", -1), ("R", 1)):
+                ends = [a.ahead(length * k / 8, sign * (w / 2 + 0.3)) for k in range(9)]
+                # A kerb never closes a crossing or a junction with another road: cut it there.
+                runs, run = [], []
+                for k, e in enumerate(ends):
+                    if self._on_other_road(i, e.x, e.z, 1.0):
+                        if len(run) > 1:
+                            runs.append(run)
+                        run = []
+                    else:
+                        run.append(k)
+                if len(run) > 1:
+                    runs.append(run)
+                for r, run in enumerate(runs):
+                    s0, s1 = length * run[0] / 8, length * run[-1] / 8
+                    p = a.ahead((s0 + s1) / 2, sign * (w / 2 + 0.3))
+                    kerbs.append(box(f"Kerb{i}{side}{r}", p, [0.6, 0.7, s1 - s0], KERB_COLOUR))
         return kerbs
 
     def _path(self):
