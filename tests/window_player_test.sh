@@ -84,6 +84,19 @@ if [ -s "$work/controls_wheel.png" ]; then
   check_png "$work/controls_wheel.png" "160,560>45,560" 268,560=yellow || fail "controls: the wheel is not drawn"
 fi
 
+# The countdown waits for the intro: an intro left alone shows no clock and runs none out;
+# Start shows the full time.
+cat > "$work/countdown.events" <<EOF_EVENTS
+frame 200 expect_shown Hud no
+frame 200 expect_shown LevelFailPanel no
+frame 200 screenshot $work/countdown_intro.png
+frame 201 mouse_down 640 495
+frame 202 mouse_up 640 495
+frame 205 expect_shown Hud yes
+frame 205 expect_text Time 07:59
+EOF_EVENTS
+play countdown 206 --scene GamePlay
+
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 [ "$failures" -eq 0 ] && echo "window player: all checks passed"
 exit $((failures > 0))

@@ -103,6 +103,12 @@ void set_time_scale(double scale) { hl::engine().clock.set_scale(scale); }
 
 std::string level_text() { return std::to_string(MainMenu::levelNo); }
 
+// The countdown's object first becomes active when the intro hands the truck over; before
+// that there is no countdown to stop or restart.
+void run_countdown(bool on) {
+  if (TimerTest* t = TimerTest::Instance.get()) t->TimerStart = on;
+}
+
 // Before the intro hands the truck over there is no player vehicle; the panels still open.
 hl::VehicleController* player() { return hl::VehicleController::player(); }
 
@@ -121,7 +127,7 @@ void GamePlay::start() {
 }
 
 void GamePlay::Pause() {
-  TimerTest::Instance->TimerStart = false;
+  run_countdown(false);
   hl::VehicleController* vehicle = player();
   if (vehicle) {
     vehicle->body().kinematic = true;
@@ -135,7 +141,7 @@ void GamePlay::Pause() {
 }
 
 void GamePlay::Resume() {
-  TimerTest::Instance->TimerStart = true;
+  run_countdown(true);
   set_time_scale(1.0);
   if (hl::VehicleController* vehicle = player()) vehicle->start_engine();
   haulage::change_banner(haulage::kBannerHome);
@@ -179,7 +185,7 @@ void GamePlay::Next() {
 }
 
 void GamePlay::freeze_player_for_result() {
-  TimerTest::Instance->TimerStart = false;
+  run_countdown(false);
   set_time_scale(1.0);
   scene_object().get<hl::MobileControls>()->set_enabled(false);
   if (hl::VehicleController* vehicle = player()) vehicle->body().kinematic = true;

@@ -5,6 +5,7 @@
 
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 
 namespace hl {
@@ -111,20 +112,7 @@ glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
   return {pixel.x / scale_, (static_cast<float>(height_) - pixel.y) / scale_};
 }
 
-glm::vec4 UiLayer::rect_of(const Widget& widget) const {
-  // An object has one layout, the first widget's, whatever other widgets it carries.
-  const Widget& w = *widget.scene_object().get<Widget>();
-  glm::vec4 parent{0.0f, 0.0f, canvas_.x, canvas_.y};
-  for (SceneObject* p = w.scene_object().parent().get(); p; p = p->parent().get())
-    if (const Widget* pw = p->get<Widget>()) {
-      parent = rect_of(*pw);
-      break;
-    }
-  // The object's local x and y shift its rectangle, so animations can slide panels.
-  glm::vec2 origin = glm::vec2(parent.x, parent.y) + w.anchor * glm::vec2(parent.z, parent.w) +
-                     glm::vec2(w.scene_object().local_position());
-  return {origin.x + w.rect.x, origin.y + w.rect.y, w.rect.z, w.rect.w};
-}
+glm::vec4 UiLayer::rect_of(const Widget& widget) const { return layout_rect(widget, canvas_); }
 
 void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
   glUniform4f(u_color_, color.r, color.g, color.b, color.a);
@@ -266,9 +254,8 @@ void UiLayer::end_pass(std::map<Key, TextTexture>& cache) {
 void UiLayer::draw(const World& world) {
   ++frame_;
   begin_pass();
-  world.for_each_object([&](SceneObject& object) {
-    SceneObject* o = &object;
-    if (!o->active_in_hierarchy()) return;
+  widget_draw_order(world, order_);
+  for (SceneObject* o : order_) {
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
       if (auto* i = dynamic_cast<const Image*>(c.get()))
@@ -280,7 +267,7 @@ void UiLayer::draw(const World& world) {
       else if (auto* t = dynamic_cast<const Text*>(c.get()))
         draw_text(*t);
     }
-  });
+  }
   draw_focus();
   end_pass(texts_);
 }
@@ -309,21 +296,10 @@ void UiLayer::pointer_down(const World& world, long long pointer, glm::vec2 pixe
   if (pointer != kPadFocus) focused_ = Ref<Button>();
   pointer_up(pointer, pixel);
   glm::vec2 p = to_canvas(pixel);
-  Button* hit_button = nullptr;
-  Slider* hit_slider = nullptr;
-  for (SceneObject* o : world.objects()) {
-    if (!o->active_in_hierarchy()) continue;
-    for (auto& c : o->components()) {
-      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->accepts_input() && inside(rect_of(*b), p)) {
-        hit_button = b;
-        hit_slider = nullptr;
-      } else if (auto* s = dynamic_cast<Slider*>(c.get());
-                 s && s->interactable && s->active_and_enabled() && inside(rect_of(*s), p)) {
-        hit_slider = s;
-        hit_button = nullptr;
-      }
-    }
-  }
+  widget_draw_order(world, order_);
+  Hit hit = hit_test(order_, canvas_, p);
+  Button* hit_button = hit.button;
+  Slider* hit_slider = hit.slider;
   if (hit_button && (held_by_other(pointer, hit_button) || hit_button->press())) pointers_[pointer].button = hit_button;
   if (hit_slider) {
     pointers_[pointer].slider = hit_slider;

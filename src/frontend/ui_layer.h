@@ -18,6 +18,7 @@
 namespace hl {
 
 class World;
+class SceneObject;
 class Widget;
 class Text;
 class Image;
@@ -117,6 +118,7 @@ class UiLayer {
   float ui_scale_ = 1.0f;
   glm::vec2 canvas_{1280.0f, 720.0f};
   std::map<long long, Pointer> pointers_;
+  std::vector<SceneObject*> order_;  // the widgets in drawing order, kept to spare allocations
   Ref<Button> focused_;
 };
 

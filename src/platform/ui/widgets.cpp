@@ -8,7 +8,10 @@
 namespace hl {
 
 HL_DECLARE(Widget) {
-  return hl::declare<Widget>("Widget").field("anchor", &Widget::anchor).field("rect", &Widget::rect);
+  return hl::declare<Widget>("Widget")
+      .field("anchor", &Widget::anchor)
+      .field("rect", &Widget::rect)
+      .field("layer", &Widget::layer);
 }
 
 HL_DECLARE(Text) {

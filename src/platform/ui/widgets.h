@@ -15,11 +15,14 @@ namespace hl {
 // anchor [0.5, 0.5] with rect [-100, -30, 200, 60] centres a 200x60 box. An object has one
 // layout: that of its first widget, which every other widget on it shares. The object's local
 // x and y shift the rectangle (an animation slides a panel by moving its object).
+// Widgets are drawn in creation order within a layer, higher layers over lower ones; an
+// object is drawn in the highest layer of its widget and its widget ancestors.
 class Widget : public Component {
   HL_CLASS(Widget, Component)
  public:
   glm::vec2 anchor{0.5f, 0.5f};
   glm::vec4 rect{-50.0f, -20.0f, 100.0f, 40.0f};  // x, y, width, height from the anchor
+  int layer = 0;
 };
 
 class Text : public Widget {

@@ -1,0 +1,39 @@
+// Where widgets lie on the canvas, the order they are drawn in and what a press reaches;
+// shared by the window's UI layer and the layout checks.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace hl {
+
+class SceneObject;
+class World;
+class Widget;
+class Button;
+class Slider;
+
+// The widget's rectangle on a canvas of the given size: x, y of its bottom-left corner,
+// width, height (see Widget).
+glm::vec4 layout_rect(const Widget& widget, glm::vec2 canvas);
+
+// The highest `layer` among the object's widget and its widget ancestors: a panel's layer
+// lifts everything on it.
+int draw_layer(const SceneObject& object);
+
+// The active objects that carry widgets, in drawing order: by layer, then in creation order.
+// Fills `out`, reusing its storage.
+void widget_draw_order(const World& world, std::vector<SceneObject*>& out);
+
+// What a press at canvas point `p` reaches: the topmost usable button or slider there,
+// unless an image drawn above it, other than one of its own pictures, covers the point.
+struct Hit {
+  Button* button = nullptr;
+  Slider* slider = nullptr;
+};
+Hit hit_test(const std::vector<SceneObject*>& order, glm::vec2 canvas, glm::vec2 p);
+
+// True when `object` is `ancestor` or lies under it.
+bool within(const SceneObject& object, const SceneObject& ancestor);
+
+}  // namespace hl
