@@ -1,12 +1,21 @@
 import kit
+import parking
+import trailers
 
 
 def build():
-    lv = kit.Level(11, "Level 11: a parking run with two right-angle turns.", width=10)
-    lv.intro_text = "Follow the road round two corners and park on the green mark."
+    lv = kit.Level(11, "Level 11: a parking run with two right-angle turns, with a white box trailer coupled on the way.", width=10)
+    lv.intro_text = (
+        "Couple the white box trailer on the yellow mark, pass the gate, take two corners and park on the green mark.")
     r = lv.route
-    r.straight(60).right(90, 20).straight(70).left(90, 20).straight(50).mark("Finish")
+    r.straight(40).mark("Couple")
+    r.straight(70).mark("Gate")
+    r.straight(20).right(90, 20).straight(40).mark("Check1")
+    r.straight(30).left(90, 20).straight(50).mark("Finish")
     r.straight(12).straight(70, path=False)
+    trailers.coupling_point(lv, r["Couple"], "White")
+    trailers.gate(lv, r["Gate"])
+    parking.checkpoint(lv, r["Check1"], "Checkpoint1")
     lv.finish_plain(r["Finish"])
     lv.scenery(seed=11)
     return lv

@@ -1,12 +1,21 @@
 import kit
+import parking
+import trailers
 
 
 def build():
-    lv = kit.Level(12, "Level 12: a parking run that doubles back on itself.", width=10)
-    lv.intro_text = "Take the left turn, then the long bend back, and park on the green mark."
+    lv = kit.Level(12, "Level 12: a parking run that doubles back on itself, with a green box trailer coupled on the way.", width=10)
+    lv.intro_text = (
+        "Couple the green box trailer, pass both gates and the long bend back, and park on the green mark.")
     r = lv.route
-    r.straight(50).left(90, 18).straight(60).left(90, 24).straight(40).right(60, 25).straight(50).mark("Finish")
+    r.straight(40).mark("Couple")
+    r.straight(60).mark("Gate")
+    r.straight(20).left(90, 18).straight(60).left(90, 24).straight(20).mark("Touch")
+    r.straight(20).right(60, 25).straight(50).mark("Finish")
     r.straight(12).straight(70, path=False)
+    trailers.coupling_point(lv, r["Couple"], "Green")
+    trailers.gate(lv, r["Gate"])
+    parking.touch_gate(lv, r["Touch"])
     lv.finish_plain(r["Finish"])
     lv.scenery(seed=12)
     return lv

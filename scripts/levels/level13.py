@@ -1,12 +1,23 @@
 import kit
+import parking
+import trailers
 
 
 def build():
-    lv = kit.Level(13, "Level 13: an S-bend between the houses, then a right angle to the finish.", width=10)
-    lv.intro_text = "Steer through the S-bend and the corner, and park on the green mark."
+    lv = kit.Level(13, "Level 13: an S-bend between the houses, then a right angle to the finish, with a red box trailer coupled on the way.", width=10)
+    lv.intro_text = (
+        "Couple the red box trailer, steer through the S-bend and ring both bells on the way to the green mark.")
     r = lv.route
-    r.straight(40).right(45, 25).left(90, 25).right(45, 25).straight(70).left(90, 18).straight(60).mark("Finish")
+    r.straight(40).mark("Couple")
+    r.straight(70).mark("Gate")
+    r.straight(20).right(45, 25).left(90, 25).right(45, 25).straight(30).mark("Check1")
+    r.straight(40).left(90, 18).straight(30).mark("Check2")
+    r.straight(30).mark("Finish")
     r.straight(12).straight(70, path=False)
+    trailers.coupling_point(lv, r["Couple"], "Red")
+    trailers.gate(lv, r["Gate"])
+    parking.checkpoint(lv, r["Check1"], "Checkpoint1")
+    parking.checkpoint(lv, r["Check2"], "Checkpoint2")
     lv.finish_plain(r["Finish"])
     lv.scenery(seed=13, houses=8)
     return lv

@@ -1,12 +1,21 @@
 import kit
+import parking
+import trailers
 
 
 def build():
-    lv = kit.Level(14, "Level 14: three corners round a block.", width=10)
-    lv.intro_text = "Drive round the block, three corners, and park on the green mark."
+    lv = kit.Level(14, "Level 14: three corners round a block, with a flatbed coupled on the way.", width=10)
+    lv.intro_text = (
+        "Couple the flatbed, pass both gates and drive round the block to the green mark.")
     r = lv.route
-    r.straight(50).right(90, 16).straight(60).right(90, 16).straight(70).left(90, 16).straight(60).mark("Finish")
+    r.straight(40).mark("Couple")
+    r.straight(70).mark("Gate")
+    r.straight(20).right(90, 16).straight(60).right(90, 16).straight(30).mark("Touch")
+    r.straight(40).left(90, 16).straight(60).mark("Finish")
     r.straight(12).straight(70, path=False)
+    trailers.coupling_point(lv, r["Couple"], "Bed")
+    trailers.gate(lv, r["Gate"])
+    parking.touch_gate(lv, r["Touch"])
     lv.finish_plain(r["Finish"])
     lv.scenery(seed=14, houses=8)
     return lv

@@ -1,12 +1,21 @@
 import kit
+import parking
+import trailers
 
 
 def build():
-    lv = kit.Level(15, "Level 15: a hairpin on the way out and a corner on the way back.", width=10)
-    lv.intro_text = "Turn round the hairpin, take the corner and park on the green mark."
+    lv = kit.Level(15, "Level 15: a hairpin on the way out and a corner on the way back, with a car carrier coupled on the way.", width=10)
+    lv.intro_text = (
+        "Couple the car carrier, turn round the hairpin, wait for the barrier and park on the green mark.")
     r = lv.route
-    r.straight(80).left(30, 30).straight(40).right(180, 18).straight(70).left(90, 18).straight(60).mark("Finish")
+    r.straight(40).mark("Couple")
+    r.straight(70).mark("Gate")
+    r.straight(30).left(30, 30).straight(40).right(180, 18).straight(40).mark("Barrier")
+    r.straight(30).left(90, 18).straight(60).mark("Finish")
     r.straight(12).straight(70, path=False)
+    trailers.coupling_point(lv, r["Couple"], "CarTrailer")
+    trailers.gate(lv, r["Gate"])
+    trailers.barrier(lv, r["Barrier"])
     lv.finish_plain(r["Finish"])
     lv.scenery(seed=15)
     return lv
