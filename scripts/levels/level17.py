@@ -10,7 +10,7 @@ def build():
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")
-    r.straight(20).right(30, 25).left(60, 25).right(30, 25).straight(60).right(90, 20).straight(30).right(90, 20).straight(30).mark("Barrier")
+    r.straight(35).right(30, 25).left(60, 25).right(30, 25).straight(60).right(90, 20).straight(30).right(90, 20).straight(30).mark("Barrier")
     r.straight(50).mark("Finish")
     r.straight(12).straight(70, path=False)
     lv.obstacles("FinishBarrier", r["Finish"].ahead(12), gap=7.0, length=14)

@@ -10,8 +10,8 @@ def build():
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")
-    r.straight(20).left(90, 18).straight(40).mark("Squeeze")
-    r.straight(30).right(90, 18).straight(60).mark("Finish")
+    r.straight(20).right(90, 18).straight(50).left(90, 18).straight(40).left(90, 18).straight(40).mark("Squeeze")
+    r.straight(30).right(90, 18).straight(125).mark("Finish")
     r.straight(12).straight(60, path=False)
     lv.obstacles("Squeeze", r["Squeeze"].ahead(15), gap=5.5, length=20)
     lv.obstacles("Bay", r["Finish"].ahead(12), gap=5.0, length=18)

@@ -12,7 +12,7 @@ def build():
     r.straight(60).mark("Gate")
     r.straight(20).mark("FirstSqueeze")
     r.straight(30).left(90, 18).straight(50).right(90, 18).straight(30).mark("SecondSqueeze")
-    r.straight(30).right(90, 18).straight(50).mark("Finish")
+    r.straight(30).right(90, 18).straight(40).right(90, 18).straight(30).left(90, 18).straight(60).mark("Finish")
     r.straight(12).straight(60, path=False)
     lv.obstacles("FirstSqueeze", r["FirstSqueeze"].ahead(15), gap=5.0, length=16)
     lv.obstacles("SecondSqueeze", r["SecondSqueeze"].ahead(15), gap=4.6, length=16)
