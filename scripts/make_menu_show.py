@@ -56,7 +56,7 @@ for i in range(1, 7):
             {"type": "SoundSource", "clip": SONGS[i-1], "loop": True, "volume": 0.7}]}]})
     # The camera's volume meets this marker a little before it faces the truck; the marker is a
     # body so that the volume, moved by its path, notices it.
-    children.append({"name": f"Cue{i}", "tag": f"{i}truck", "position": local(a - 14, R_CAM, 4.5),
+    children.append({"name": f"Cue{i}", "tag": f"{i}truck", "position": local(a - 14, R_CAM, 4.5), "rotation": [0, a - 14 + 90, 0],
         "components": [{"type": "RigidBody", "kinematic": True, "mass": 1}, {"type": "BoxCollider", "size": [1.5, 3, 1.5]}]})
 children.append({"name": "Phone", "id": "phone", "active": False, "position": [0, 0, 0], "children": [
     {"name": "Stand", "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "mesh": "cylinder", "size": [1.2, 2, 1.2],
