@@ -9,8 +9,10 @@
 #include "effects/moving_arrows.h"
 #include "effects/runn.h"
 #include "effects/scroll_view.h"
+#include "platform/anim/animator.h"
 #include "platform/render/render.h"
 #include "platform/ui/scroll_list.h"
+#include "platform/ui/widgets.h"
 
 namespace game::test {
 namespace {
@@ -59,7 +61,23 @@ TEST_F(Props, RoadTextureScrollsWithGameTimeAndFreezesWhilePaused) {
 
 TEST_F(Props, FadeEndHidesTheOverlayAndSwitchesItselfOff) {
   auto& f = make_with<fade>("Fader");
-  f.fadeimg = ref("Overlay");
+  hl::SceneObject& overlay = make("Overlay");
+  f.fadeimg = hl::ObjectRef(&overlay);
+  auto& image = overlay.add<hl::Image>();
+  auto& anim = overlay.add<hl::Animator>();
+  hl::AnimState clear;
+  clear.name = "Clear";
+  clear.length = 0.5f;
+  clear.fades = true;
+  clear.alpha_from = 1.0f;
+  clear.alpha_to = 0.0f;
+  anim.states = {clear};
+  anim.play("Clear");
+  EXPECT_FLOAT_EQ(image.color.a, 1.0f);
+  frames(15);
+  EXPECT_NEAR(image.color.a, 0.5f, 1e-4f) << "the overlay fades over its state's length";
+  frames(15);
+  EXPECT_FLOAT_EQ(image.color.a, 0.0f);
   f.Fadekhtm();
   EXPECT_FALSE(f.fadeimg->active_self());
   EXPECT_FALSE(f.enabled());

@@ -7,6 +7,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
+#include "platform/ui/widgets.h"
 
 namespace hl {
 
@@ -47,6 +48,9 @@ void FieldTraits<AnimState>::load(AnimState& v, const Json& j, LoadContext& c) {
     } else if (key == "turn_from" || key == "turn_to") {
       FieldTraits<glm::vec3>::load(key == "turn_from" ? v.turn_from : v.turn_to, value, c);
       v.turns = true;
+    } else if (key == "alpha_from" || key == "alpha_to") {
+      (key == "alpha_from" ? v.alpha_from : v.alpha_to) = detail::json_float(value, c);
+      v.fades = true;
     } else
       c.fail("unknown key '" + key + "' in an animation state");
   }
@@ -96,10 +100,12 @@ void Animator::play(const std::string& state) {
 }
 
 void Animator::pose(const AnimState& s) const {
-  if (!s.moves && !s.turns) return;
+  if (!s.moves && !s.turns && !s.fades) return;
   float t = s.length > 0.0f ? std::clamp(time_ / s.length, 0.0f, 1.0f) : 1.0f;
   if (s.moves) scene_object().set_local_position(glm::mix(s.from, s.to, t));
   if (s.turns) scene_object().set_local_rotation(glm::quat(glm::radians(glm::mix(s.turn_from, s.turn_to, t))));
+  if (s.fades)
+    if (Image* image = scene_object().get<Image>()) image->color.a = glm::mix(s.alpha_from, s.alpha_to, t);
 }
 
 void Animator::set_integer(const std::string& param, int value) {

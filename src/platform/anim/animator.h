@@ -16,10 +16,11 @@ namespace hl {
 // One state: how long it plays, what follows it, what it calls when it ends, and optionally a
 // move of the object's local position from one point to another over its length (a panel
 // sliding out; widgets are laid out from their object's local x and y too) and a turn of its
-// local rotation between two sets of Euler angles in degrees (a gate swinging, a bar lifting).
+// local rotation between two sets of Euler angles in degrees (a gate swinging, a bar lifting), and
+// a fade of the opacity of the object's image between two alphas (a fade overlay).
 // Scene data: {"name": "Open", "length": 1.5, "next": "Idle", "loop": false,
 //              "from": [0, 0, 0], "to": [-220, 0, 0], "turn_from": [0, 0, 0], "turn_to": [0, 90, 0],
-//              "on_end": [{"call": "Class.Op"}]}
+//              "alpha_from": 1, "alpha_to": 0, "on_end": [{"call": "Class.Op"}]}
 struct AnimState {
   std::string name;
   float length = 1.0f;
@@ -31,6 +32,9 @@ struct AnimState {
   bool turns = false;
   glm::vec3 turn_from{0.0f};
   glm::vec3 turn_to{0.0f};
+  bool fades = false;
+  float alpha_from = 1.0f;
+  float alpha_to = 1.0f;
   Event on_end;
 };
 
