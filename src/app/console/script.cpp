@@ -471,16 +471,17 @@ Action parse_expect_active(const Args& a) {
   return ExpectActive{a.ref(0), a.flag(1)};
 }
 
-// Kind words are lower-case, behaviour classes are PascalCase: a lower-case word that no class
-// table declares is a typo, not a class.
+// Kind words are lower-case; behaviour classes are PascalCase, or one of the declared classes
+// whose names start in lower case ("fade", "runn"). Any other lower-case word is a typo.
 Action parse_expect_enabled(const Args& a) {
   a.need(3, 3);
   ExpectEnabled expect{a.ref(0), {}, {}, false};
   const std::string& kind = a[1].text;
-  if (!kind.empty() && kind[0] >= 'A' && kind[0] <= 'Z' && is_identifier(kind)) {
+  const ClassRegistry& classes = ClassRegistry::get();
+  const bool pascal = !kind.empty() && kind[0] >= 'A' && kind[0] <= 'Z';
+  if (is_identifier(kind) && !classes.find_kind(kind) && (pascal || classes.find(kind))) {
     expect.behaviour = kind;
   } else {
-    const ClassRegistry& classes = ClassRegistry::get();
     if (!classes.find_kind(kind))
       a.error("unknown component kind " + shown(kind) + "; a behaviour class or one of " + join(classes.kinds(), ", "));
     expect.kind = kind;
