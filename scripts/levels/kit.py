@@ -166,6 +166,8 @@ class Level:
         self.barriers = []
         self._scenery = []
         self.extra_pieces = []  # side roads: (from, to, kerbs, on_path) off the drive
+        self.start_panel_shown = True  # a film or phone call shows it when it ends
+        self.see_through_houses = False
 
     # Placing things
 
@@ -248,6 +250,117 @@ class Level:
         self.objects.append(obj)
         self.keep_out.append((pose.x, pose.z, 20))
         return obj
+
+    # Films and props along the route
+
+    def film_intro(self, obj):
+        """An intro (film, phone call) under the level root; the start panel waits for it."""
+        self.start_panel_shown = False
+        self.top.append(obj)
+        return obj
+
+    def path_points(self):
+        """The waypoints of Route/Path as ground points, spawn first."""
+        return list(self.route.path)
+
+    def route_aids(self, goals, arrows_every=35.0):
+        """The level's presentation props in one call: guidance arrows along Route/Path leg by leg
+        (`Route/Arrows/Leg0` leads to the first goal, `Leg1` to the second...), a flashing
+        indicator over each goal, a scrolling strip on the road at the start, a fade from black
+        as the level opens, a dust puff at the spawn that removes itself, and houses that turn
+        see-through in front of the driving camera. `goals` names marked poses in route order."""
+        stops = [self.route[g] for g in goals]
+        pts = self.route.path
+        # Arc length along the path of every waypoint, and of the point nearest each goal.
+        arc = [0.0]
+        for p, q in zip(pts, pts[1:]):
+            arc.append(arc[-1] + math.dist(p, q))
+
+        def arc_of(pose):
+            best, where = float("inf"), 0.0
+            for i, (p, q) in enumerate(zip(pts, pts[1:])):
+                dx, dz = q[0] - p[0], q[1] - p[1]
+                n = dx * dx + dz * dz
+                t = 0.0 if n == 0 else max(0.0, min(1.0, ((pose.x - p[0]) * dx + (pose.z - p[1]) * dz) / n))
+                d = math.dist((pose.x, pose.z), (p[0] + t * dx, p[1] + t * dz))
+                if d < best:
+                    best, where = d, arc[i] + t * math.sqrt(n)
+            return where
+
+        goal_arcs = [arc_of(g) for g in stops]
+        groups = {}
+        at = 12.0
+        i = 0
+        while at < arc[-1] - 8.0:
+            while arc[i + 1] < at:
+                i += 1
+            p, q = pts[i], pts[i + 1]
+            t = (at - arc[i]) / max(arc[i + 1] - arc[i], 1e-9)
+            x, z = p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t
+            if all(abs(at - g) > 10.0 for g in goal_arcs):
+                leg = min(sum(1 for g in goal_arcs if g < at), max(len(stops) - 1, 0))
+                groups.setdefault(leg, []).append(Pose(x, z, math.degrees(math.atan2(q[0] - p[0], q[1] - p[1]))))
+            at += arrows_every
+        arrows = {"name": "Arrows", "children": []}
+        for n in range(max(1, len(stops))):
+            arrows["children"].append({"name": f"Leg{n}", "id": f"arrows_leg{n}", "children": [
+                self._arrow_set(f"Set{i}", f"arrows{n}_{i}", pose) for i, pose in enumerate(groups.get(n, []))]})
+        self.objects.append(arrows)
+        for g, pose in zip(goals, stops):
+            self.objects.append(self._indicator(f"{g}Indicator", pose.ahead(0, self.route.width / 2 + 1.5)))
+        start = self.route.start
+        self.objects.append(self._scrolling_strip(start.ahead(14)))
+        self.objects.append({"name": "StartDust", "position": start.position(0.4), "components": [
+            {"type": "ParticleSystem", "play_on_awake": True, "rate": 30, "lifetime": 1.2, "speed": 1.5,
+             "start_size": 0.6, "color": [0.75, 0.68, 0.55, 0.5]},
+            {"type": "Destroyer", "myTime": 4}]})
+        self.top.append(self._fade_in())
+        self.see_through_houses = True
+        return self
+
+    @staticmethod
+    def _chevron(name, forward):
+        arm = {"type": "MeshRenderer", "mesh": "box", "size": [0.5, 0.04, 3.2],
+               "materials": [{"color": [1, 0.8, 0.1, 1], "emission": [0.9, 0.65, 0.05, 1]}]}
+        return {"name": name, "position": r3([0, 0, forward]), "children": [
+            {"name": "L", "position": [-1.0, 0, 0], "rotation": [0, 35, 0], "components": [arm]},
+            {"name": "R", "position": [1.0, 0, 0], "rotation": [0, -35, 0], "components": [arm]}]}
+
+    def _arrow_set(self, name, sid, pose):
+        return {"name": name, "id": sid, "position": pose.position(ROAD_TOP + ROAD_STAGGER + MARK_LIFT),
+                "rotation": pose.rotation(),
+                "components": [{"type": "MovingArrows", "one": f"#{sid}/One", "two": f"#{sid}/Two",
+                                "three": f"#{sid}/Three", "speed": 0.3}],
+                "children": [self._chevron("One", -3), self._chevron("Two", 0), self._chevron("Three", 3)]}
+
+    @staticmethod
+    def _indicator(name, pose):
+        """A post beside the road whose beacon blinks."""
+        iid = name.lower()
+        return {"name": name, "id": iid, "position": pose.position(), "rotation": pose.rotation(),
+                "components": [{"type": "Indicator", "btn": f"#{iid}/Beacon"}], "children": [
+                    {"name": "Pole", "position": [0, 3, 0], "components": [
+                        {"type": "MeshRenderer", "mesh": "cylinder", "size": [0.3, 6, 0.3],
+                         "materials": [{"color": [0.3, 0.3, 0.3, 1]}]}]},
+                    {"name": "Beacon", "position": [0, 6.8, 0], "components": [
+                        {"type": "MeshRenderer", "mesh": "sphere", "size": [1.8, 1.8, 1.8],
+                         "materials": [{"color": [0.2, 1, 0.3, 1], "emission": [0.1, 0.9, 0.2, 1]}]}]}]}
+
+    def _scrolling_strip(self, pose):
+        return {"name": "ScrollingStrip", "position": pose.position(ROAD_TOP + ROAD_STAGGER + MARK_LIFT / 2),
+                "rotation": pose.rotation(), "components": [
+                    {"type": "MeshRenderer", "mesh": "plane", "size": [2.5, 1, 16],
+                     "materials": [{"color": [1, 1, 1, 1], "texture": "road.png", "tiling": [0.5, 2]}]},
+                    {"type": "runn"}]}
+
+    @staticmethod
+    def _fade_in():
+        return {"name": "LevelFade", "id": "level_fade", "components": [
+            {"type": "Image", "rect": [-640, -360, 1280, 720], "color": [0, 0, 0, 1]},
+            {"type": "Animator", "default_state": "Clear", "states": [
+                {"name": "Clear", "length": 1.5, "alpha_from": 1, "alpha_to": 0,
+                 "on_end": [{"call": "fade.Fadekhtm"}]}]},
+            {"type": "fade", "fadeimg": "#level_fade"}]}
 
     # Building the template
 
@@ -374,9 +487,10 @@ class Level:
     def _intro(self):
         if self.intro is not None:
             return self.intro
+        panel_state = {} if self.start_panel_shown else {"active": False}
         return {"name": "Intro", "id": "intro", "components": [
             {"type": "Cutscene", "startInstuctionpanel": "#intro/StartPanel"}], "children": [
-            {"name": "StartPanel", "components": [
+            {"name": "StartPanel", **panel_state, "components": [
                 {"type": "Image", "rect": [-360, -200, 720, 400], "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
                 {"name": "Title", "components": [
                     {"type": "Text", "text": f"Level {self.number}", "rect": [-300, 110, 600, 60], "font_size": 40}]},
@@ -388,13 +502,25 @@ class Level:
                     {"name": "Label", "components": [
                         {"type": "Text", "text": "Start", "rect": [-100, -30, 200, 60], "font_size": 30}]}]}]}]}
 
+    def _houses_see_through(self, props):
+        # The driving camera's volume fades what it finds tagged "Building", through the shared
+        # material every such house paints itself with.
+        for p in props:
+            if p["name"].startswith("House"):
+                p["tag"] = "Building"
+                p["components"][0]["materials"] = ["$SeeThroughBuilding"]
+        return props
+
     def template(self):
         start = self.route.start
+        scenery = self._scenery
+        if self.see_through_houses:
+            scenery = self._houses_see_through(json.loads(json.dumps(scenery)))
         route = {"name": "Route", "children": [
             {"name": "Spawn", "position": start.position(ROAD_TOP), "rotation": start.rotation(),
              "components": [{"type": "VehicleLoader"}]},
             {"name": "Road", "children": self._road() + self.yards},
-            {"name": "Props", "children": self._kerbs() + self.barriers + self._scenery},
+            {"name": "Props", "children": self._kerbs() + self.barriers + scenery},
             self._path(),
         ] + self.objects}
         return {"comment": self.comment, "object": {"name": f"Level{self.number}",
