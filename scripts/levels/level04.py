@@ -1,0 +1,102 @@
+"""Level 4: a film of the route, then the level's own truck to a hand-over yard, where a second
+truck takes the drive on to the finish."""
+
+import math
+
+import kit
+
+
+def build():
+    lv = kit.Level(4, "Level 4: a film of the route, the level's own truck to the hand-over yard, "
+                      "then the second truck to the finish.", width=12)
+    lv.intro_text = "Yard truck to the hand-over, then the second truck to the finish."
+    r = lv.route
+    r.straight(70).right(90, 25).straight(60).mark("Handover")
+    r.straight(50).left(60, 30).straight(70).mark("Finish")
+    r.straight(12).straight(40, path=False)
+    lv.yard("HandoverYard", r["Handover"].ahead(right=14), width=16, length=26)
+    lv.finish_plain(r["Finish"])
+    lv.place(hand_over(r["Handover"]), r["Handover"], keep_clear=22)
+    lv.place(own_trucks(lv), r.start, keep_clear=0)
+    lv.film_intro(tour(r))
+    lv.route_aids(["Handover", "Finish"])
+    # The second leg's arrows and the finish's beacon appear with the second truck.
+    for obj in lv.objects:
+        if obj["name"] == "FinishIndicator":
+            obj["active"] = False
+        if obj["name"] == "Arrows":
+            obj["children"][1]["active"] = False
+    lv.scenery(seed=4)
+    return lv
+
+
+def camera(name, eye, target):
+    """A fixed shot from `eye` looking at `target` (x, y, z)."""
+    dx, dy, dz = (t - e for t, e in zip(target, eye))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return {"name": name, "active": False, "position": kit.r3(eye), "rotation": kit.r3([pitch, yaw, 0]),
+            "components": [{"type": "Camera", "field_of_view": 55, "depth": 2}]}
+
+
+def at(pose, y):
+    return (pose.x, y, pose.z)
+
+
+def tour(r):
+    """`Lv4CutCams`: four shots with a dip to black between them; the start panel ends it."""
+    start, handover, finish = r.start, r["Handover"], r["Finish"]
+    yard = handover.ahead(right=14)
+    shots = [camera("Shot0", at(start.ahead(-16, -9), 8), at(start.ahead(14), 1)),     # the film truck sets off
+             camera("Shot1", (22, 10, 40), (8, 0, 85)),                                 # the first bend
+             camera("Shot2", at(handover.ahead(-26, -14), 12), at(yard, 0)),          # the hand-over yard
+             camera("Shot3", at(finish.ahead(36, 15), 8), at(finish.ahead(6), 0))]     # the finish
+    return {"name": "Tour", "id": "tour", "components": [
+        {"type": "Lv4CutCams", "cameraz": [f"#tour/{s['name']}" for s in shots], "fadeimg": "#tour/Fade"}],
+        "children": shots + [
+            {"name": "Fade", "active": False, "components": [
+                {"type": "Image", "rect": [-640, -360, 1280, 720], "color": [0, 0, 0, 1]}]}]}
+
+
+def own_trucks(lv):
+    """`LvlRequirements`: the film's truck drives off during the tour; the yard truck waits,
+    hidden, at the spawn until the tour ends."""
+    start = lv.route.start
+    return {"name": "OwnTrucks", "id": "own", "position": [0, 0, 0], "rotation": [0, 0, 0], "components": [
+        {"type": "LvlRequirements", "driveable": "#own/YardTruck", "CSTruck": "#own/FilmTruck"}],
+        "children": [
+            {"name": "YardTruck", "prefab": "prefabs/trucks/Truck1.json",
+             "position": start.position(kit.ROAD_TOP), "rotation": start.rotation()},
+            {"name": "FilmTruck", "position": start.position(kit.ROAD_TOP), "rotation": start.rotation(),
+             "components": [
+                 {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.1, 0.35, 0.85, 1]}]},
+                 {"type": "MovePathScript", "PathFollow": "#own/FilmDrive:EditorPath", "speed": 6,
+                  "rotationSpeed": 3}]},
+            {"name": "FilmDrive", "components": [{"type": "EditorPath"}], "children": [
+                {"name": "D0", "position": start.ahead(55).position(kit.ROAD_TOP)}]}]}
+
+
+def hand_over(pose):
+    """`Lv4Finishing`: a trigger across the road at the yard; the yard truck is swapped there
+    for the second truck, which drives on."""
+    w = 12
+    return {"name": "Handover", "id": "handover", "components": [
+        {"type": "BoxCollider", "size": [w, 4, 4], "center": [0, 2, 0], "is_trigger": True},
+        {"type": "Lv4Finishing", "currntCar": "#own/YardTruck", "dummyCar": "#handover/ParkedTruck",
+         "newCar": "#handover/SecondTruck", "CurrntPoint": "#handover/Marker", "newPoint": "#finishindicator",
+         "fadeimg": "#handover/Fade", "FrstArrows": "#arrows_leg0", "SecondArrows": "#arrows_leg1",
+         "anim": "#handover/Worker:Animator"}],
+        "children": [
+            {"name": "Marker", "position": [0, kit.ROAD_TOP + 0.03, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "plane", "size": [w - 1, 1, 3],
+                 "materials": [{"color": [0.95, 0.8, 0.1, 1]}]}]},
+            {"name": "ParkedTruck", "position": [14, 0, 0], "rotation": [0, 0, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.95, 0.75, 0.1, 1]}]}]},
+            {"name": "SecondTruck", "prefab": "prefabs/trucks/Truck2.json", "position": [0, kit.ROAD_TOP, 6]},
+            {"name": "Worker", "position": [8, 0, -3], "components": [
+                {"type": "MeshRenderer", "mesh": "capsule", "size": [0.6, 1.8, 0.6],
+                 "materials": [{"color": [1, 0.5, 0.1, 1]}]},
+                {"type": "Animator", "states": [
+                    {"name": "Walk", "length": 3, "from": [8, 0.9, -3], "to": [14, 0.9, -3]}]}]},
+            {"name": "Fade", "active": False, "components": [
+                {"type": "Image", "rect": [-640, -360, 1280, 720], "color": [0, 0, 0, 0.85]}]}]}
