@@ -11,6 +11,11 @@
 
 namespace hl {
 
+namespace {
+// About three hours of ordinary play.
+constexpr std::size_t kPlayTraceEvents = 10000;
+}  // namespace
+
 // Builds without the window front-end say so and run headless instead.
 __attribute__((weak)) std::optional<int> run_window(const AppOptions&, const std::vector<console::Command>*) {
   std::fprintf(stderr, "haulage: this build has no window; running headless\n");
@@ -32,6 +37,9 @@ std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
     std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
     return 2;
   }
+  // A script reads the whole trace back and --trace asks for all of it; plain play keeps
+  // only the recent events, so an evening of play costs no memory.
+  if (o.trace.empty() && o.script.empty()) engine.trace.keep_last(kPlayTraceEvents);
   if (!o.scene.empty() && !engine.scenes->index_of(o.scene)) {
     std::fprintf(stderr, "haulage: --scene: there is no scene named '%s'\n", o.scene.c_str());
     return 2;

@@ -1,17 +1,19 @@
 // Platform services the game calls: sliders and buttons bound to operations in a scene,
-// web addresses, and the store across engine restarts.
+// web addresses, the store across engine restarts, and the trace's bound.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <limits>
 
 #include "platform/device/device.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
+#include "platform/trace/trace.h"
 #include "platform/ui/widgets.h"
 #include "runtime_fixture.h"
 
@@ -163,6 +165,43 @@ TEST(Prefs, ValuesOutliveTheEngineAndWritesAreTraced) {
   }
   std::error_code ec;
   fs::remove_all(tmpl, ec);
+}
+
+TEST(Trace, KeepsEveryEventOrOnlyTheNewestWhenBounded) {
+  struct Case {
+    const char* what;
+    std::size_t keep;        // 0: all
+    std::size_t keep_after;  // bound set after the events, 0: none
+    std::size_t kept;
+    const char* oldest;
+  };
+  const Case cases[] = {
+      {"unbounded", 0, 0, 25, "e0"},
+      {"bounded from the start", 10, 0, 10, "e15"},
+      {"bounded afterwards", 0, 4, 4, "e21"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = (fs::temp_directory_path() / "haulage-trace-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr) << std::strerror(errno);
+    const std::string file = dir + "/trace.jsonl";
+    {
+      Trace trace;
+      ASSERT_TRUE(trace.open_file(file));
+      trace.keep_last(c.keep);
+      for (int i = 0; i < 25; ++i) trace.record("log", {"e" + std::to_string(i)});
+      if (c.keep_after) trace.keep_last(c.keep_after);
+      ASSERT_EQ(trace.events().size(), c.kept);
+      EXPECT_EQ(trace.events().front().args[0], c.oldest);
+      EXPECT_EQ(trace.events().back().args[0], "e24");
+    }
+    // The file has them all.
+    std::ifstream in(file);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, 25);
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

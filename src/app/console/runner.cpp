@@ -180,6 +180,34 @@ class Runner {
     return want.text == got;
   }
 
+  // Equality as value_matches has it, or within `tolerance`; the orderings read numbers, and a
+  // value that is not a number never passes them.
+  static bool compares(const Value& want, Compare compare, std::optional<double> tolerance, const std::string& got) {
+    if (!tolerance && compare == Compare::Equal) return value_matches(want, got);
+    if (!tolerance && compare == Compare::NotEqual) return !value_matches(want, got);
+    char* end = nullptr;
+    const double g = std::strtod(got.c_str(), &end);
+    if (got.empty() || *end != '\0' || !want.number) return compare == Compare::NotEqual;
+    const double w = want.number->value;
+    const bool exact = !want.number->is_float && got.find_first_of(".eE") == std::string::npos;
+    const bool equal = std::fabs(g - w) <= tolerance.value_or(exact ? 0.0 : kFloatTolerance);
+    switch (compare) {
+      case Compare::Equal:
+        return equal;
+      case Compare::NotEqual:
+        return !equal;
+      case Compare::Less:
+        return g < w && !equal;
+      case Compare::LessEqual:
+        return g < w || equal;
+      case Compare::Greater:
+        return g > w && !equal;
+      case Compare::GreaterEqual:
+        return g > w || equal;
+    }
+    return false;
+  }
+
   // The component of the class that declares the property, read by its table.
   std::string prop(SceneObject& o, const Ref& ref, const Prop& p) {
     const std::string written = p.name + p.parameter;
@@ -219,14 +247,19 @@ class Runner {
     return {};
   }
 
-  bool event_seen(const std::string& kind, const std::vector<std::string>& args) const {
+  // Events of that kind whose first arguments are `args`, since the mark.
+  int events_seen(const std::string& kind, const std::vector<std::string>& args) const {
     const auto& events = e_.trace.events();
+    int seen = 0;
     for (std::size_t i = mark_; i < events.size(); ++i) {
       const TraceEvent& ev = events[i];
       if (ev.kind != kind || ev.args.size() < args.size()) continue;
-      if (std::equal(args.begin(), args.end(), ev.args.begin())) return true;
+      if (std::equal(args.begin(), args.end(), ev.args.begin())) ++seen;
     }
-    return false;
+    return seen;
+  }
+  bool event_seen(const std::string& kind, const std::vector<std::string>& args) const {
+    return events_seen(kind, args) > 0;
   }
 
   void print(const std::string& what, const std::string& value) {
@@ -356,6 +389,7 @@ class Runner {
     if (!f.field->set_text || !f.field->set_text(f.component, f.index, s.value.text))
       throw ScriptError{s.field.text + " cannot hold '" + s.value.text + "'"};
   }
+  void exec(const SetActive& s) { object(s.target).set_active(s.active); }
   void exec(const Mark&) { mark_ = e_.trace.events().size(); }
   std::string key_text(const std::string& name, bool as_float) const {
     if (as_float || (!e_.store->has_int(name) && e_.store->has_float(name)))
@@ -413,12 +447,12 @@ class Runner {
   }
   void exec(const ExpectKey& x) {
     std::string got = key_text(x.name, x.value.number && x.value.number->is_float);
-    expect(value_matches(x.value, got), got);
+    expect(compares(x.value, x.compare, std::nullopt, got), got);
   }
   void exec(const ExpectField& x) {
     FieldSlot f = field(x.field);
     std::string got = f.field->get_text(f.component, f.index).value_or("");
-    expect(value_matches(x.value, got), got);
+    expect(compares(x.value, x.compare, x.tolerance, got), got);
   }
   void exec(const ExpectScene& x) { expect(e_.scenes->active_name() == x.scene, e_.scenes->active_name()); }
   void exec(const ExpectGlobal& x) {
@@ -452,10 +486,19 @@ class Runner {
   void exec(const ExpectProp& x) {
     SceneObject& o = object(x.target);
     std::string got = prop(o, x.target, x.prop);
-    expect(value_matches(x.value, got), got);
+    expect(compares(x.value, x.compare, std::nullopt, got), got);
   }
   void exec(const ExpectEvent& x) { expect(event_seen(x.kind, x.args), "no such event"); }
   void exec(const ExpectNoEvent& x) { expect(!event_seen(x.kind, x.args), "such an event"); }
+  void exec(const ExpectCount& x) {
+    const int seen = events_seen(x.kind, x.args);
+    expect(seen == x.count, std::to_string(seen));
+  }
+  void exec(const ExpectRotation& x) {
+    const glm::vec3 f = object(x.target).forward();
+    const double yaw = std::fmod(glm::degrees(std::atan2(f.x, f.z)) + 360.0, 360.0);
+    expect(std::fabs(std::remainder(yaw - x.yaw, 360.0)) <= x.tolerance, detail::format_float(static_cast<float>(yaw)));
+  }
 
   Engine& e_;
   Host& host_;

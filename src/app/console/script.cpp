@@ -387,6 +387,11 @@ Action parse_set_field(const Args& a) {
   return SetField{a.value_ref(0), a.value(1)};
 }
 
+Action parse_set_active(const Args& a) {
+  a.need(2, 2);
+  return SetActive{a.ref(0), a.flag(1)};
+}
+
 Action parse_mark(const Args& a) {
   a.need(0, 0);
   return Mark{};
@@ -500,14 +505,59 @@ Action parse_expect_text(const Args& a) {
   return ExpectText{a.ref(0), a[1].text};
 }
 
-Action parse_expect_key(const Args& a) {
-  a.need(2, 2);
-  return ExpectKey{a.name(0, "key name"), a.number_value(1)};
+constexpr std::pair<std::string_view, Compare> kComparisons[] = {{"<", Compare::Less},
+                                                                 {"<=", Compare::LessEqual},
+                                                                 {">", Compare::Greater},
+                                                                 {">=", Compare::GreaterEqual},
+                                                                 {"!=", Compare::NotEqual}};
+
+std::optional<Compare> comparison(const Token& word) {
+  if (word.quoted) return std::nullopt;
+  for (const auto& [text, compare] : kComparisons)
+    if (word.text == text) return compare;
+  return std::nullopt;
 }
 
+bool is_ordering(Compare c) { return c != Compare::Equal && c != Compare::NotEqual; }
+
+// The value at i, a number when the comparison orders.
+Value compared_value(const Args& a, std::size_t i, Compare compare) {
+  if (is_ordering(compare) && (a[i].quoted || !looks_numeric(a[i].text)))
+    a.error(shown(a[i].text) + " is not a number; " + shown(a[i - 1].text) + " compares numbers");
+  return a.value(i);
+}
+
+Action parse_expect_key(const Args& a) {
+  a.need(2, 3);
+  ExpectKey expect{a.name(0, "key name"), {}, Compare::Equal};
+  if (a.size() == 3) {
+    const auto compare = comparison(a[1]);
+    if (!compare) a.error(shown(a[1].text) + " is not a comparison; one of <, <=, >, >=, !=");
+    expect.compare = *compare;
+  }
+  expect.value = a.number_value(a.size() - 1);
+  return expect;
+}
+
+// expect field VALUEREF [OP] VALUE [TOL]: a comparison is a word of its own before the value.
 Action parse_expect_field(const Args& a) {
-  a.need(2, 2);
-  return ExpectField{a.value_ref(0), a.value(1)};
+  a.need(2, 4);
+  ExpectField expect{a.value_ref(0), {}, Compare::Equal, std::nullopt};
+  std::size_t at = 1;
+  if (comparison(a[1]) && a.size() == 2) a.error("a value must follow " + shown(a[1].text));
+  if (const auto compare = comparison(a[1]); compare && a.size() > 2) {
+    expect.compare = *compare;
+    ++at;
+  } else if (a.size() == 4) {
+    a.error(shown(a[1].text) + " is not a comparison; one of <, <=, >, >=, !=");
+  }
+  expect.value = compared_value(a, at, expect.compare);
+  if (at + 1 < a.size()) {
+    a.number(at);
+    expect.tolerance = a.number(at + 1).value;
+    if (*expect.tolerance < 0.0) a.error("TOL must not be negative, not " + shown(a[at + 1].text));
+  }
+  return expect;
 }
 
 Action parse_expect_scene(const Args& a) {
@@ -547,10 +597,18 @@ Action parse_expect_playing(const Args& a) {
 }
 
 Action parse_expect_prop(const Args& a) {
-  a.need(3, 3);
+  a.need(3, 4);
   Ref target = a.ref(0);
   auto [prop, shape] = read_prop(a, 1);
-  return ExpectProp{std::move(target), std::move(prop), shaped_value(a, 2, shape)};
+  Compare compare = Compare::Equal;
+  if (a.size() == 4) {
+    const auto c = comparison(a[2]);
+    if (!c) a.error(shown(a[2].text) + " is not a comparison; one of <, <=, >, >=, !=");
+    if (shape.kind != ValueShape::Number && shape.kind != ValueShape::Integer)
+      a.error(shown(a[1].text) + " is not a number to compare with " + shown(a[2].text));
+    compare = *c;
+  }
+  return ExpectProp{std::move(target), std::move(prop), shaped_value(a, a.size() - 1, shape), compare};
 }
 
 struct EventInfo {
@@ -600,6 +658,25 @@ Action parse_expect_no_event(const Args& a) {
   return ExpectNoEvent{std::move(kind), std::move(args)};
 }
 
+// expect count KIND N [ARG...]: the count stands between the kind and its arguments.
+Action parse_expect_count(const Args& a) {
+  if (a.size() < 2) a.error("wrong number of arguments; usage: " + std::string(a.usage));
+  const int count = a.integer(1);
+  if (count < 0) a.error("N must not be negative, not " + shown(a[1].text));
+  std::vector<Token> rest{a[0]};
+  rest.insert(rest.end(), a.words.begin() + 2, a.words.end());
+  auto [kind, args] = read_event(Args{a.command, a.usage, rest});
+  return ExpectCount{std::move(kind), count, std::move(args)};
+}
+
+Action parse_expect_rotation(const Args& a) {
+  a.need(2, 3);
+  ExpectRotation expect{a.ref(0), a.number(1).value, 0.5};
+  if (a.size() == 3) expect.tolerance = a.number(2).value;
+  if (expect.tolerance < 0.0) a.error("TOL must not be negative, not " + shown(a[2].text));
+  return expect;
+}
+
 struct Syntax {
   std::string_view word;
   std::string_view sub;  // second word of grouped commands
@@ -626,6 +703,7 @@ constexpr Syntax kSyntax[] = {
     {"key", "set", "key set NAME VALUE", parse_key_set},
     {"key", "delete", "key delete NAME", parse_key_delete},
     {"set", "field", "set field VALUEREF VALUE", parse_set_field},
+    {"set", "active", "set active REF true|false", parse_set_active},
     {"mark", "", "mark", parse_mark},
     {"print", "key", "print key NAME", parse_print_key},
     {"print", "field", "print field VALUEREF", parse_print_field},
@@ -638,17 +716,19 @@ constexpr Syntax kSyntax[] = {
     {"expect", "enabled", "expect enabled REF KIND true|false", parse_expect_enabled},
     {"expect", "interactable", "expect interactable REF true|false", parse_expect_interactable},
     {"expect", "text", "expect text REF \"TEXT\"", parse_expect_text},
-    {"expect", "key", "expect key NAME VALUE", parse_expect_key},
-    {"expect", "field", "expect field VALUEREF VALUE", parse_expect_field},
+    {"expect", "key", "expect key NAME [OP] VALUE", parse_expect_key},
+    {"expect", "field", "expect field VALUEREF [OP] VALUE [TOL]", parse_expect_field},
     {"expect", "scene", "expect scene NAME", parse_expect_scene},
     {"expect", "global", "expect global NAME VALUE", parse_expect_global},
     {"expect", "position", "expect position REF X Y Z [TOL]", parse_expect_position},
     {"expect", "kinematic", "expect kinematic REF true|false", parse_expect_kinematic},
     {"expect", "following", "expect following true|false", parse_expect_following},
     {"expect", "playing", "expect playing REF true|false", parse_expect_playing},
-    {"expect", "prop", "expect prop REF NAME VALUE", parse_expect_prop},
+    {"expect", "prop", "expect prop REF NAME [OP] VALUE", parse_expect_prop},
     {"expect", "event", "expect event KIND [ARG...]", parse_expect_event},
     {"expect", "no-event", "expect no-event KIND [ARG...]", parse_expect_no_event},
+    {"expect", "count", "expect count KIND N [ARG...]", parse_expect_count},
+    {"expect", "rotation", "expect rotation REF YAW [TOL]", parse_expect_rotation},
 };
 
 Action read_command(std::span<const Token> tokens) {

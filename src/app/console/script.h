@@ -67,6 +67,10 @@ struct Value {
   bool operator==(const Value&) const = default;
 };
 
+// How an expectation compares what it reads with its value: equal, or the comparison written
+// before the value (`<`, `<=`, `>`, `>=`, `!=`). The ordering ones compare numbers only.
+enum class Compare { Equal, Less, LessEqual, Greater, GreaterEqual, NotEqual };
+
 struct RefStep {
   bool by_index = false;
   int index = 0;     // when by_index
@@ -204,6 +208,11 @@ struct SetField {
   Value value;
   bool operator==(const SetField&) const = default;
 };
+struct SetActive {
+  Ref target;
+  bool active = false;
+  bool operator==(const SetActive&) const = default;
+};
 struct Mark {
   bool operator==(const Mark&) const = default;
 };
@@ -262,11 +271,15 @@ struct ExpectText {
 struct ExpectKey {
   std::string name;
   Value value;  // always a number
+  Compare compare = Compare::Equal;
   bool operator==(const ExpectKey&) const = default;
 };
+// With a tolerance the value is a number, and numbers within it of each other count as equal.
 struct ExpectField {
   ValueRef field;
   Value value;
+  Compare compare = Compare::Equal;
+  std::optional<double> tolerance = std::nullopt;
   bool operator==(const ExpectField&) const = default;
 };
 struct ExpectScene {
@@ -309,6 +322,7 @@ struct ExpectProp {
   Ref target;
   Prop prop;
   Value value;
+  Compare compare = Compare::Equal;  // other than Equal only for numeric props
   bool operator==(const ExpectProp&) const = default;
 };
 // The kind is one of the trace's kinds, with no more arguments than that kind records.
@@ -322,13 +336,26 @@ struct ExpectNoEvent {
   std::vector<std::string> args;
   bool operator==(const ExpectNoEvent&) const = default;
 };
+struct ExpectCount {
+  std::string kind;
+  int count = 0;
+  std::vector<std::string> args;
+  bool operator==(const ExpectCount&) const = default;
+};
+// Yaw in degrees about the vertical axis; 0 faces +z and a growing yaw turns right.
+struct ExpectRotation {
+  Ref target;
+  double yaw = 0.0;
+  double tolerance = 0.5;
+  bool operator==(const ExpectRotation&) const = default;
+};
 
-using Action =
-    std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, Follow, PlaceAt, PlaceAtPosition,
-                 Online, AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField, Mark, PrintKey, PrintField,
-                 PrintText, PrintActive, PrintProp, Screenshot, Quit, ExpectActive, ExpectEnabled, ExpectInteractable,
-                 ExpectText, ExpectKey, ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic,
-                 ExpectFollowing, ExpectPlaying, ExpectProp, ExpectEvent, ExpectNoEvent>;
+using Action = std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, Follow, PlaceAt,
+                            PlaceAtPosition, Online, AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField,
+                            SetActive, Mark, PrintKey, PrintField, PrintText, PrintActive, PrintProp, Screenshot, Quit,
+                            ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText, ExpectKey, ExpectField,
+                            ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic, ExpectFollowing, ExpectPlaying,
+                            ExpectProp, ExpectEvent, ExpectNoEvent, ExpectCount, ExpectRotation>;
 
 struct Command {
   int line = 0;      // 1-based

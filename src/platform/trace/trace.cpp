@@ -38,6 +38,12 @@ void Trace::record(std::string kind, std::vector<std::string> args) {
     std::fputc('\n', out_);
     std::fflush(out_);
   }
+  if (keep_ && events_.size() > keep_) events_.pop_front();
+}
+
+void Trace::keep_last(std::size_t count) {
+  keep_ = count;
+  while (keep_ && events_.size() > keep_) events_.pop_front();
 }
 
 }  // namespace hl

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ class Trace {
   // Also writes each event as one JSON line to `file` (stdout for "-").
   bool open_file(const std::string& file);
   void record(std::string kind, std::vector<std::string> args = {});
-  const std::vector<TraceEvent>& events() const { return events_; }
+  // Every event since the start, or only the last `keep_last` ones when that is set.
+  const std::deque<TraceEvent>& events() const { return events_; }
+  // Bounds the events kept in memory to the newest `count` (0 keeps them all); the file
+  // still gets every event.
+  void keep_last(std::size_t count);
   void set_clock(std::uint64_t frame, double time) {
     frame_ = frame;
     time_ = time;
@@ -29,7 +34,8 @@ class Trace {
   static std::string to_json_line(const TraceEvent& e);
 
  private:
-  std::vector<TraceEvent> events_;
+  std::deque<TraceEvent> events_;
+  std::size_t keep_ = 0;
   std::FILE* out_ = nullptr;
   bool own_ = false;
   std::uint64_t frame_ = 0;
