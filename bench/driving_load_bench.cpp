@@ -1,5 +1,5 @@
-// The driving scene: opening "GamePlay" with its largest level (level 8: the most objects
-// and the longest file of data/levels) and one frame of it before the intro ends.
+// The driving scene: opening "GamePlay" with each level and one frame of it before the intro
+// ends (the parking runs of levels 16 to 20 hold the most objects and the longest files).
 #include <benchmark/benchmark.h>
 
 #include "menu/main_menu.h"
@@ -9,11 +9,9 @@
 namespace {
 
 const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
-constexpr int kLargestLevel = 8;
-
 void BM_DrivingSceneLoad(benchmark::State& state) {
   hl::Engine engine(kOptions);
-  MainMenu::levelNo = kLargestLevel;
+  MainMenu::levelNo = static_cast<int>(state.range(0));
   engine.scenes->open_now("GamePlay");
   engine.run_frame(1.0 / 60);
   // Cold: the scene, the truck and level templates are read and parsed again each time.
@@ -24,6 +22,6 @@ void BM_DrivingSceneLoad(benchmark::State& state) {
   }
   MainMenu::levelNo = 0;
 }
-BENCHMARK(BM_DrivingSceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrivingSceneLoad)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
