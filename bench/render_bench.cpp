@@ -1,5 +1,5 @@
-// The window's drawing of level 8 (the level with the most objects) from the driving camera,
-// scene and widgets, at each quality level: 0 low, 1 medium, 2 high. Needs a display; on CI
+// The window's drawing of a level from the driving camera, scene and widgets, at each quality
+// level: 0 low, 1 medium, 2 high; level 8 and level 20, the longest parking run. Needs a display; on CI
 // run it under Xvfb with Mesa's software renderer, e.g. on two cores:
 //   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1
 //     build/bench/haulage_bench --benchmark_filter=Render
@@ -22,9 +22,7 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kLargestLevel = 8;
-
-void BM_RenderLevel8(benchmark::State& state) {
+void BM_RenderLevel(benchmark::State& state) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display to draw in");
     return;
@@ -36,11 +34,11 @@ void BM_RenderLevel8(benchmark::State& state) {
       return;
     }
     hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
-    MainMenu::levelNo = kLargestLevel;
+    MainMenu::levelNo = static_cast<int>(state.range(0));
     engine.scenes->open_now("GamePlay");
     // Past the intro, with the truck on the road and the driving camera behind it.
     for (int frame = 0; frame < 600; ++frame) engine.run_frame(1.0 / 60);
-    engine.device.quality_level = static_cast<int>(state.range(0));
+    engine.device.quality_level = static_cast<int>(state.range(1));
     hl::SceneRenderer renderer;
     hl::UiLayer ui;
     std::string err = renderer.init();
@@ -68,7 +66,11 @@ void BM_RenderLevel8(benchmark::State& state) {
   }
   SDL_Quit();
 }
-BENCHMARK(BM_RenderLevel8)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLevel)
+    ->ArgNames({"level", "quality"})
+    ->ArgsProduct({{8, 20}, {0, 1, 2}})
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif
