@@ -6,6 +6,7 @@ binary=$1 build=${2:-window}
 data=$(cd "$(dirname "$0")" && pwd)/data/console
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/defaults"  # the default control map, whatever the player's is
 failures=0
 
 check() {  # name, expected status, expected output pattern, script text
@@ -43,8 +44,22 @@ check failed_tolerance 1 'failed_tolerance.hscript:1: expect field Slider.value 
 check failed_prop_compare 1 'failed_prop_compare.hscript:1: expect prop name:Eye camera.fov < 55: got 55' 'expect prop name:Eye camera.fov < 55'
 check failed_count 1 'failed_count.hscript:2: expect count console 2: got 1' $'click name:Locked\nexpect count console 2'
 check failed_rotation 1 'failed_rotation.hscript:1: expect rotation name:Door 45: got 0' 'expect rotation name:Door 45'
+check key_unbound 2 "key_unbound.hscript:1: 'q' is bound to no action in the control map" 'keydown q'
+check key_missing 2 'key_missing.hscript:1: keyup: wrong number of arguments; usage: keyup KEY' 'keyup'
 check failed_expect 1 'failed_expect.hscript:2: expect text name:Title "Bye": got "Hello"' $'expect text name:Title "Hello"\nexpect text name:Title "Bye"'
 check passes 0 'expectations: 1 passed, 0 failed' 'expect scene ConsoleA'
+
+# A remapped key drives through the player's control map; the key it replaced does nothing.
+mkdir -p "$work/config/haulage"
+printf '{"keys": {"throttle": ["i"]}}\n' >"$work/config/haulage/controls.json"
+printf 'keydown i\nwait 2\nexpect prop tag:Player vehicle.speed > 5\nkeyup i\nkeydown up\n' >"$work/remapped.hscript"
+out=$(XDG_CONFIG_HOME=$work/config "$binary" --headless --data "$data/../physics" --scene Yard --save "$work/remapped.db" \
+  --script "$work/remapped.hscript" 2>&1)
+if [ $? -eq 2 ] && grep -q "remapped.hscript:5: 'up' is bound to no action" <<<"$out" && grep -q '^expectations: 1 passed, 0 failed$' <<<"$out"; then
+  echo "ok   remapped key"
+else
+  echo "FAIL remapped key:"; echo "$out"; failures=$((failures + 1))
+fi
 
 "$binary" --no-such-option >/dev/null 2>&1; [ $? -eq 2 ] && echo "ok   bad option" || { echo "FAIL bad option"; failures=$((failures + 1)); }
 "$binary" --fps 0 --headless >/dev/null 2>&1; [ $? -eq 2 ] && echo "ok   bad fps" || { echo "FAIL bad fps"; failures=$((failures + 1)); }

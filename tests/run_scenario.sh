@@ -9,6 +9,8 @@ binary=$(realpath "$1") script=$(realpath "$2") data=$3 build=${4:-window}
 source "$(dirname "$0")/scenario_options.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The player's own control map stays out of the tests.
+export XDG_CONFIG_HOME="$work/config"
 scenario_options "$script"
 case " ${options[*]} " in *" --data "*) data_option=() ;; *) data_option=(--data "$data") ;; esac
 if [ "$build" = no-window ]; then

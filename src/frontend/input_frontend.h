@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frontend/controls_config.h"
+#include "platform/input/controls_config.h"
 #include "frontend/input_panel.h"
 #include "frontend/input_router.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/controls_config.h"
+#include "platform/input/controls_config.h"
 #include "frontend/ui_layer.h"
 
 namespace hl {

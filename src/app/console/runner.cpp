@@ -1,5 +1,6 @@
 #include "app/console/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/quaternion.hpp>
@@ -8,6 +9,8 @@
 #include "app/app.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
+#include "platform/input/controls_config.h"
+#include "platform/input/key_router.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/store.h"
@@ -344,6 +347,25 @@ class Runner {
     if (std::string err = drive(static_cast<float>(d.throttle), static_cast<float>(d.steer)); !err.empty())
       throw ScriptError{"drive: " + err};
   }
+  // The control map the window reads, taken at the first key a script presses.
+  KeyRouter& keyboard() {
+    if (!keyboard_) {
+      keyboard_ = std::make_unique<KeyRouter>(e_.input);
+      keyboard_->set_controls(load_controls(controls_path()));
+    }
+    return *keyboard_;
+  }
+  void key(const std::string& name, bool down) {
+    KeyRouter& k = keyboard();
+    const auto& keys = k.controls().keys;
+    const bool bound = std::any_of(keys.begin(), keys.end(), [&](const auto& action) {
+      return std::find(action.second.begin(), action.second.end(), name) != action.second.end();
+    });
+    if (!bound) throw ScriptError{"'" + name + "' is bound to no action in the control map"};
+    k.key(name, down);
+  }
+  void exec(const KeyDown& k) { key(k.key, true); }
+  void exec(const KeyUp& k) { key(k.key, false); }
   void exec(const Follow& f) {
     auto& follow = Probes::get().follow;
     if (!follow) throw ScriptError{"follow: there is no vehicle package in this build"};
@@ -505,6 +527,7 @@ class Runner {
   std::string file_;
   int fps_;
   const Command* line_ = nullptr;
+  std::unique_ptr<KeyRouter> keyboard_;
   std::size_t mark_ = 0;
   int passed_ = 0;
   int failed_ = 0;

@@ -1,6 +1,7 @@
 #include "app/console/script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -334,6 +335,14 @@ Action parse_slider(const Args& a) {
 Action parse_drive(const Args& a) {
   a.need(2, 2);
   return Drive{a.number_between(0, "THROTTLE", -1.0, 1.0), a.number_between(1, "STEER", -1.0, 1.0)};
+}
+
+template <class Command>
+Action parse_key(const Args& a) {
+  a.need(1, 1);
+  std::string key = a.name(0, "key name");
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+  return Command{std::move(key)};
 }
 
 // Slower than walking pace or faster than any truck is a typo.
@@ -695,6 +704,8 @@ constexpr Syntax kSyntax[] = {
     {"call", "", "call [REF] Class.Method [ARG]", parse_call},
     {"slider", "", "slider REF VALUE", parse_slider},
     {"drive", "", "drive THROTTLE STEER", parse_drive},
+    {"keydown", "", "keydown KEY", parse_key<KeyDown>},
+    {"keyup", "", "keyup KEY", parse_key<KeyUp>},
     {"follow", "", "follow REF [KMH]", parse_follow},
     {"place", "", "place REF at REF2 | place REF X Y Z [YAW]", parse_place},
     {"online", "", "online on|off", parse_online},

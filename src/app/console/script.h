@@ -164,6 +164,15 @@ struct Drive {
   double steer = 0.0;     // -1..1
   bool operator==(const Drive&) const = default;
 };
+// A key of the keyboard by its SDL name in lower case ("up", "escape", "f1").
+struct KeyDown {
+  std::string key;
+  bool operator==(const KeyDown&) const = default;
+};
+struct KeyUp {
+  std::string key;
+  bool operator==(const KeyUp&) const = default;
+};
 struct Follow {
   Ref route;          // its children, in order, are the points
   double kmh = 30.0;  // the speed to hold
@@ -350,12 +359,12 @@ struct ExpectRotation {
   bool operator==(const ExpectRotation&) const = default;
 };
 
-using Action = std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, Follow, PlaceAt,
-                            PlaceAtPosition, Online, AdsRewarded, AdsInterstitial, KeySet, KeyDelete, SetField,
-                            SetActive, Mark, PrintKey, PrintField, PrintText, PrintActive, PrintProp, Screenshot, Quit,
-                            ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText, ExpectKey, ExpectField,
-                            ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic, ExpectFollowing, ExpectPlaying,
-                            ExpectProp, ExpectEvent, ExpectNoEvent, ExpectCount, ExpectRotation>;
+using Action = std::variant<Wait, Frames, Step, Load, Click, Press, Release, Call, Slider, Drive, KeyDown, KeyUp,
+                            Follow, PlaceAt, PlaceAtPosition, Online, AdsRewarded, AdsInterstitial, KeySet, KeyDelete,
+                            SetField, SetActive, Mark, PrintKey, PrintField, PrintText, PrintActive, PrintProp,
+                            Screenshot, Quit, ExpectActive, ExpectEnabled, ExpectInteractable, ExpectText, ExpectKey,
+                            ExpectField, ExpectScene, ExpectGlobal, ExpectPosition, ExpectKinematic, ExpectFollowing,
+                            ExpectPlaying, ExpectProp, ExpectEvent, ExpectNoEvent, ExpectCount, ExpectRotation>;
 
 struct Command {
   int line = 0;      // 1-based

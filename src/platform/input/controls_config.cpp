@@ -1,4 +1,4 @@
-#include "frontend/controls_config.h"
+#include "platform/input/controls_config.h"
 
 #include <algorithm>
 #include <cmath>
