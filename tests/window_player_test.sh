@@ -48,40 +48,40 @@ play escape 300 --scene GamePlay
 } >"$work/camera.events"
 play camera 240 --scene GamePlay
 
-# The dashboard's Control button (890,60) switches to the wheel, then to tilt. The wheel
-# (30..290 x 430..690) turns with a mouse drag and springs back; the gas pedal (1190,610)
-# still drives; tilt without a sensor keeps the Left button (90,630) and says so.
+# The dashboard's Controls button (716,86) switches to the wheel, then to tilt. The wheel
+# (20..220 x 500..700) turns with a mouse drag and springs back; the gas pedal (1205,630)
+# still drives; tilt without a sensor keeps the Left button (75,645) and says so.
 cat > "$work/controls.events" <<EOF_EVENTS
 $start_level
-frame 30 mouse_down 890 60
-frame 31 mouse_up 890 60
+frame 30 mouse_down 716 86
+frame 31 mouse_up 716 86
 frame 33 expect_shown SteeringWheel yes
 frame 33 expect_shown Pedals yes
-frame 40 mouse_down 40 560
+frame 40 mouse_down 30 600
 frame 42 expect_steer -1
-frame 45 mouse_move 290 560
+frame 45 mouse_move 215 600
 frame 47 expect_steer 1
 frame 47 screenshot $work/controls_wheel.png
-frame 50 mouse_up 290 560
+frame 50 mouse_up 215 600
 frame 52 expect_steer 0
-frame 55 finger_down 1 1190 610
+frame 55 finger_down 1 1205 630
 frame 57 expect_throttle 1
-frame 60 finger_up 1 1190 610
+frame 60 finger_up 1 1205 630
 frame 62 expect_throttle 0
-frame 70 mouse_down 890 60
-frame 71 mouse_up 890 60
+frame 70 mouse_down 716 86
+frame 71 mouse_up 716 86
 frame 73 expect_shown TiltKeys yes
 frame 73 expect_shown TouchButtons yes
-frame 80 mouse_down 90 630
+frame 80 mouse_down 75 645
 frame 139 expect_steer -1
 frame 139 screenshot $work/controls_tilt.png
-frame 140 mouse_up 90 630
+frame 140 mouse_up 75 645
 EOF_EVENTS
 play controls 150 --scene GamePlay
 if [ -s "$work/controls_wheel.png" ]; then
   # The wheel is drawn, not a blank white square: a dark rim, a lighter hub, and the grip
   # turned to the right end of the spoke.
-  check_png "$work/controls_wheel.png" "160,560>45,560" 268,560=yellow || fail "controls: the wheel is not drawn"
+  check_png "$work/controls_wheel.png" "120,600>25,600" 200,600=yellow || fail "controls: the wheel is not drawn"
 fi
 
 # The countdown waits for the intro: an intro left alone shows no clock and runs none out;

@@ -101,8 +101,11 @@ head -n "$(wc -l <"$work/shots.jsonl")" "$work/window.jsonl" | cmp -s - "$work/s
 # in memory, leaving the save file alone.
 out=$(env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$binary" --save "$work/demo.db" 2>&1)
 status=$?
-if [ "$status" -ne 0 ] || ! grep -q '^haulage: playing the demo headless' <<<"$out" ||
-  ! grep -qE '^expectations: [1-9][0-9]* passed, 0 failed$' <<<"$out" || [ -e "$work/demo.db" ]; then
+# It says so in one line and tells the demo's outcome as a sentence, not a test's count.
+if [ "$status" -ne 0 ] || [ "$(grep -c '^haulage: the game needs a display' <<<"$out")" -ne 1 ] ||
+  ! grep -q 'playing its demo headless instead$' <<<"$out" ||
+  ! grep -q '^haulage: the demo drove level 1 to its finish$' <<<"$out" || grep -q '^expectations:' <<<"$out" ||
+  grep -q 'running headless' <<<"$out" || [ -e "$work/demo.db" ]; then
   fail "demo without a display: status $status, output: $out"
 fi
 

@@ -488,14 +488,18 @@ class Level:
         if self.intro is not None:
             return self.intro
         panel_state = {} if self.start_panel_shown else {"active": False}
+        # The start panel's backdrop dims the driving display and takes its presses until
+        # Start is pressed; the panel's box is its first child.
         return {"name": "Intro", "id": "intro", "components": [
             {"type": "Cutscene", "startInstuctionpanel": "#intro/StartPanel"}], "children": [
             {"name": "StartPanel", **panel_state, "components": [
-                {"type": "Image", "rect": [-360, -200, 720, 400], "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
+                {"type": "Image", "stretch": True, "color": [0, 0, 0, 0.5]}], "children": [
+                {"name": "Box", "components": [
+                    {"type": "Image", "rect": [-470, -200, 940, 400], "color": [0.08, 0.1, 0.14, 0.92]}]},
                 {"name": "Title", "components": [
                     {"type": "Text", "text": f"Level {self.number}", "rect": [-300, 110, 600, 60], "font_size": 40}]},
                 {"name": "Goal", "components": [
-                    {"type": "Text", "text": self.intro_text, "rect": [-320, -10, 640, 100], "font_size": 24}]},
+                    {"type": "Text", "text": self.intro_text, "rect": [-450, -10, 900, 100], "font_size": 20}]},
                 {"name": "Start", "components": [
                     {"type": "Image", "rect": [-110, -170, 220, 70], "color": [0.15, 0.6, 0.2, 1]},
                     {"type": "Button", "on_click": [{"target": "#intro", "call": "Cutscene.Khtm"}]}], "children": [

@@ -5,6 +5,7 @@
 #include "app/console/runner.h"
 #include "app/console/script.h"
 #include "app/level_check.h"
+#include "menu/main_menu.h"
 #include "platform/engine.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
@@ -17,8 +18,9 @@ constexpr std::size_t kPlayTraceEvents = 10000;
 }  // namespace
 
 // Builds without the window front-end say so and run headless instead.
-__attribute__((weak)) std::optional<int> run_window(const AppOptions&, const std::vector<console::Command>*) {
-  std::fprintf(stderr, "haulage: this build has no window; running headless\n");
+__attribute__((weak)) std::optional<int> run_window(const AppOptions&, const std::vector<console::Command>*,
+                                                    std::string& why) {
+  why = "this build has no window";
   return std::nullopt;
 }
 
@@ -94,6 +96,20 @@ int run_headless(const AppOptions& o, const std::optional<std::vector<console::C
   });
 }
 
+// The demo tells its outcome as a sentence rather than a test's closing line.
+int run_demo(const AppOptions& o, const std::vector<console::Command>& commands) {
+  return run_engine(o, true, [&](Engine& engine) {
+    console::HeadlessHost host(engine);
+    int status = console::run_script(engine, host, commands, o.script, o.fps, false);
+    std::string level = std::to_string(std::max(MainMenu::levelNo, 1));
+    if (status == 0)
+      std::printf("haulage: the demo drove level %s to its finish\n", level.c_str());
+    else
+      std::printf("haulage: the demo did not reach the finish of level %s\n", level.c_str());
+    return status;
+  });
+}
+
 }  // namespace
 
 int app_main(int argc, char** argv) {
@@ -104,15 +120,21 @@ int app_main(int argc, char** argv) {
   if (!options.script.empty())
     if (auto status = load_commands(options.script, commands)) return *status;
   if (!options.headless) {
-    if (auto status = run_window(options, commands ? &*commands : nullptr)) return *status;
+    std::string why;
+    if (auto status = run_window(options, commands ? &*commands : nullptr, why)) return *status;
     // Without a window the game shows what it can: the bundled demo, on a store in memory so
     // that the player's save is left alone.
     std::filesystem::path demo = options.data_dir / "demo.hscript";
     if (options.script.empty() && std::filesystem::exists(demo)) {
-      std::fprintf(stderr, "haulage: playing the demo headless\n");
+      std::fprintf(stderr,
+                   "haulage: the game needs a display and cannot open one (%s); playing its demo headless instead\n",
+                   why.c_str());
       options.script = demo.string();
       options.save_file.clear();
+      if (auto status = load_commands(options.script, commands)) return *status;
+      return run_demo(options, *commands);
     }
+    std::fprintf(stderr, "haulage: %s; running headless\n", why.c_str());
   }
   if (!commands && !options.script.empty())
     if (auto status = load_commands(options.script, commands)) return *status;

@@ -61,7 +61,7 @@ int run_engine(const AppOptions& options, bool headless, const std::function<int
 
 // The window front-end, when the build has one: runs the game until it quits, or plays
 // `script` (parsed from options.script) to its end. Returns std::nullopt when no window can
-// be opened, after saying why.
-std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script);
+// be opened, with the reason in `why` for the caller to tell the player.
+std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script, std::string& why);
 
 }  // namespace hl

@@ -25,6 +25,8 @@ HL_DECLARE(GamePlay) {
       .field("pausePanel", &GamePlay::pausePanel)
       .field("levelFailPanel", &GamePlay::levelFailPanel)
       .field("levelCompletePanel", &GamePlay::levelCompletePanel)
+      .field("rewardText", &GamePlay::rewardText)
+      .field("timeTakenText", &GamePlay::timeTakenText)
       .field("ControlBtns", &GamePlay::ControlBtns)
       .field("loadingSlider", &GamePlay::loadingSlider)
       .field("loadingCountText", &GamePlay::loadingCountText)
@@ -202,6 +204,11 @@ void GamePlay::LevelComplete() {
   freeze_player_for_result();
   haulage::key::add(haulage::key::coins, kCompletionReward);
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
+  if (rewardText) rewardText->set_text("+" + std::to_string(kCompletionReward) + "$");
+  if (timeTakenText) {
+    TimerTest* t = TimerTest::Instance.get();
+    timeTakenText->set_text(t ? "Time taken " + t->time_taken() : "");
+  }
   levelCompletePanel->set_active(true);
   haulage::change_banner(haulage::kBannerPanel);
   haulage::log_event("LevelComplete", level_text(), "");

@@ -26,6 +26,8 @@ class GamePlay : public hl::Behaviour {
 
   // Level attempt.
   hl::ObjectRef LoadingPanel, pausePanel, levelFailPanel, levelCompletePanel;
+  // The complete panel's reward and the time the level took.
+  hl::Ref<hl::Text> rewardText, timeTakenText;
   hl::ObjectRef ControlBtns;
   std::shared_ptr<hl::AsyncLoad> async;
   hl::Ref<hl::Slider> loadingSlider;

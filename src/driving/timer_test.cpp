@@ -1,5 +1,6 @@
 #include "driving/timer_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -94,6 +95,13 @@ void TimerTest::update() {
     HitCounttext->set_text(std::to_string(hitCounter));
   else
     HitCounttext->set_text(" " + std::to_string(hitCounter));
+}
+
+std::string TimerTest::time_taken() const {
+  auto limit = hl::detail::parse_int(str);
+  double spent = std::max(0.0, (limit ? *limit : 0) - timer);
+  long whole = static_cast<long>(spent);
+  return two_digits(static_cast<float>(whole / 60)) + ":" + two_digits(static_cast<float>(whole % 60));
 }
 
 hl::Task TimerTest::loadFail() {

@@ -32,6 +32,8 @@ class TimerTest : public hl::Behaviour {
   void on_enable() override;
   void start() override;
   void update() override;
+  // The time since the countdown began, as minutes and seconds ("01:05").
+  std::string time_taken() const;
 
   void LevelsTimer();
   hl::Task loadFail();

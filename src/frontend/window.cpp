@@ -123,9 +123,10 @@ int play_script(const AppOptions& o, const std::vector<console::Command>& script
   });
 }
 
-std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::Command>* script, SdlSession& sdl) {
+std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::Command>* script, SdlSession& sdl,
+                                std::string& why) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "haulage: no display available (%s); running headless\n", SDL_GetError());
+    why = std::string("no display available: ") + SDL_GetError();
     return std::nullopt;
   }
   // Without a display SDL falls back to drawing off-screen, where nobody would see the game;
@@ -133,13 +134,13 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
-    std::fprintf(stderr, "haulage: no display available (only the %s video driver); running headless\n", driver);
+    why = std::string("no display available: only the ") + driver + " video driver";
     return std::nullopt;
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "haulage: game controllers are unavailable (%s)\n", SDL_GetError());
   if (std::string err = open_gl_window(sdl, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI); !err.empty()) {
-    std::fprintf(stderr, "haulage: %s; running headless\n", err.c_str());
+    why = err;
     return std::nullopt;
   }
 
@@ -148,7 +149,7 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
   std::string err = renderer.init();
   if (err.empty()) err = ui.init(kFontFile);
   if (!err.empty()) {
-    std::fprintf(stderr, "haulage: the window cannot draw: %s; running headless\n", err.c_str());
+    why = "the window cannot draw: " + err;
     return std::nullopt;
   }
   if (script) return play_script(o, *script, sdl, renderer, ui);
@@ -239,9 +240,10 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
 
 }  // namespace
 
-std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script) {
+std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script,
+                              std::string& why) {
   SdlSession sdl;
-  return open_and_run(options, script, sdl);
+  return open_and_run(options, script, sdl, why);
 }
 
 }  // namespace hl

@@ -12,6 +12,7 @@ HL_DECLARE(LevelLockImages) {
   return hl::declare<LevelLockImages>("LevelLockImages")
       .static_field("instance", &LevelLockImages::instance)
       .field("LockImage", &LevelLockImages::LockImage)
+      .field("RouteLockImage", &LevelLockImages::RouteLockImage)
       .field("LevelBtns", &LevelLockImages::LevelBtns)
       .field("LockPanel", &LevelLockImages::LockPanel)
       .field("unlocklevelindex", &LevelLockImages::unlocklevelindex)
@@ -37,6 +38,8 @@ void LevelLockImages::start() {
     LevelBtns[i]->get<hl::Button>()->interactable = true;
     LockImage[i]->set_active(false);
   }
+  for (std::size_t i = 0; i < RouteLockImage.size(); ++i)
+    if (hl::SceneObject* lock = RouteLockImage[i].get()) lock->set_active(static_cast<int>(i) >= unlocklevelindex);
 }
 
 void LevelLockImages::LockPanelOk() { LockPanel->set_active(false); }

@@ -11,6 +11,8 @@ class LevelLockImages : public hl::Behaviour {
  public:
   static hl::Ref<LevelLockImages> instance;
   std::vector<hl::ObjectRef> LockImage;  // element i: level i + 1
+  // The Pick & Drop list's lock images, element i for level i + 1, shown and hidden with LockImage.
+  std::vector<hl::ObjectRef> RouteLockImage;
   std::vector<hl::ObjectRef> LevelBtns;
   hl::ObjectRef LockPanel;
   int unlocklevelindex = 0;

@@ -78,8 +78,8 @@ TEST_F(Ads, BannerSlotsShowOneAtATime) {
 TEST_F(Ads, BannersTakeTheirPlaceFromTheSettings) {
   open("GamePlay");
   auto* banner = service().banners[1]->get<hl::Image>();
-  EXPECT_EQ(banner->anchor, glm::vec2(0.5f, 0.07f));
-  EXPECT_EQ(banner->rect, glm::vec4(-320.0f, -50.0f, 640.0f, 100.0f));
+  EXPECT_EQ(banner->anchor, glm::vec2(0.5f, 0.065f));
+  EXPECT_EQ(banner->rect, glm::vec4(-234.0f, -30.0f, 468.0f, 60.0f));
 }
 
 TEST(AdsRemovedFlag, IsReadOnceWhenTheServiceIsCreated) {
@@ -268,17 +268,18 @@ TEST_F(LocalAds, InterstitialPanelClosesAfterItsTimeOrByItsButton) {
   ASSERT_FALSE(service().scripted());
   service().show_interstitial();
   EXPECT_TRUE(service().interstitial_panel->active_self());
-  frames(299);
+  frames(179);
   EXPECT_TRUE(service().interstitial_panel->active_self());
   frames(1);
   EXPECT_FALSE(service().interstitial_panel->active_self());
 
+  // A click anywhere on it closes it.
   service().show_interstitial();
   frames(100);
-  service().interstitial_panel->find_child("Close")->get<hl::Button>()->click();
+  service().interstitial_panel->get<hl::Button>()->click();
   EXPECT_FALSE(service().interstitial_panel->active_self());
   service().show_interstitial();
-  frames(250);
+  frames(150);
   EXPECT_TRUE(service().interstitial_panel->active_self()) << "the first showing's timer closed the second";
 }
 

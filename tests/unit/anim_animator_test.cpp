@@ -21,16 +21,16 @@ TEST(AnimatorMotion, SpeedPanelSlidesOutAndBack) {
     hl::Component* c = engine.world.find_component(game_play, false);
     game_play.find_op("SPeedHandlingButnON")->call(*c, {});
   };
-  EXPECT_FLOAT_EQ(panel.local_position().x, -220.0f);
+  EXPECT_FLOAT_EQ(panel.local_position().x, -240.0f);
   press_handle();
   frames(15);
-  EXPECT_GT(panel.local_position().x, -220.0f);
+  EXPECT_GT(panel.local_position().x, -240.0f);
   EXPECT_LT(panel.local_position().x, 0.0f);
   frames(30);
   EXPECT_FLOAT_EQ(panel.local_position().x, 0.0f);
   press_handle();
   frames(31);
-  EXPECT_FLOAT_EQ(panel.local_position().x, -220.0f);
+  EXPECT_FLOAT_EQ(panel.local_position().x, -240.0f);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ControlTypes, EachTypeKeepsThePedalsAndSteersWithWhatItShows) {
       wheel.set_value(-1.0f);
       frames(1);
       EXPECT_EQ(engine.input.steer, -1.0f);
-      EXPECT_LT(object("Grip").local_position().x, -100.0f);
+      EXPECT_LT(object("Grip").local_position().x, -70.0f);
       wheel.let_go();
       frames(1);
       EXPECT_EQ(engine.input.steer, 0.0f);

@@ -212,9 +212,10 @@ TEST_F(Menu, LocksStopAtTheShorterArrayAndKeepLockedButtonsAsTheSceneHasThem) {
   EXPECT_EQ(LevelLockImages::instance.get(), &locks);
 }
 
+// The scene leaves locked levels tappable, so that a tap shows the lock panel.
 TEST_F(Menu, LockedButtonsKeepTheirSceneState) {
   auto& locks = *LevelLockImages::instance;
-  EXPECT_FALSE(locks.LevelBtns[1]->get<hl::Button>()->interactable);
+  EXPECT_TRUE(locks.LevelBtns[1]->get<hl::Button>()->interactable);
   EXPECT_TRUE(locks.LockImage[1]->active_self());
 }
 

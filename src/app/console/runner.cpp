@@ -34,7 +34,7 @@ class Runner {
  public:
   Runner(Engine& e, Host& host, std::string file, int fps) : e_(e), host_(host), file_(std::move(file)), fps_(fps) {}
 
-  int run(const std::vector<Command>& commands) {
+  int run(const std::vector<Command>& commands, bool closing_line) {
     int status = 0;
     try {
       for (const Command& c : commands) {
@@ -49,7 +49,7 @@ class Runner {
       std::fprintf(stderr, "%s:%d: content error: %s\n", file_.c_str(), line_ ? line_->line : 0, err.what());
       status = 2;
     }
-    std::printf("expectations: %d passed, %d failed\n", passed_, failed_);
+    if (closing_line) std::printf("expectations: %d passed, %d failed\n", passed_, failed_);
     std::fflush(stdout);
     if (status == 0 && failed_ > 0) status = 1;
     return status;
@@ -553,8 +553,9 @@ std::string HeadlessHost::screenshot(const std::string& file) {
   return canvas_->draw(engine_.world, file);
 }
 
-int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps) {
-  return Runner(engine, host, file, fps).run(commands);
+int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps,
+               bool closing_line) {
+  return Runner(engine, host, file, fps).run(commands, closing_line);
 }
 
 }  // namespace hl::console

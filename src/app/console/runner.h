@@ -41,6 +41,9 @@ class HeadlessHost : public Host {
 // Runs the commands in order, frames advancing only on wait, frames and step. Prints failed
 // expectations as they happen and the closing line at the end. Returns the exit status:
 // 0 all passed, 1 any failed, 2 the script could not be run to its end.
-int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps);
+// Plays the commands; with `closing_line` it ends by printing the contract's count of
+// expectations passed and failed.
+int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps,
+               bool closing_line = true);
 
 }  // namespace hl::console

@@ -24,6 +24,10 @@ glm::vec4 layout_rect(const Widget& widget, glm::vec2 canvas) {
       break;
     }
   // The object's local x and y shift its rectangle, so animations can slide panels.
+  if (w.stretch) {
+    glm::vec3 shift = w.scene_object().local_position();
+    return {parent.x + shift.x, parent.y + shift.y, parent.z, parent.w};
+  }
   glm::vec2 origin = glm::vec2(parent.x, parent.y) + w.anchor * glm::vec2(parent.z, parent.w) +
                      glm::vec2(w.scene_object().local_position());
   return {origin.x + w.rect.x, origin.y + w.rect.y, w.rect.z, w.rect.w};

@@ -11,7 +11,8 @@ HL_DECLARE(Widget) {
   return hl::declare<Widget>("Widget")
       .field("anchor", &Widget::anchor)
       .field("rect", &Widget::rect)
-      .field("layer", &Widget::layer);
+      .field("layer", &Widget::layer)
+      .field("stretch", &Widget::stretch);
 }
 
 HL_DECLARE(Text) {

@@ -23,6 +23,7 @@ class Widget : public Component {
   glm::vec2 anchor{0.5f, 0.5f};
   glm::vec4 rect{-50.0f, -20.0f, 100.0f, 40.0f};  // x, y, width, height from the anchor
   int layer = 0;
+  bool stretch = false;  // fills its parent (or the canvas) whatever its rect, as a backdrop does
 };
 
 class Text : public Widget {

@@ -1,0 +1,193 @@
+#include "platform/ui/ui_check.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/scene/object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widgets.h"
+
+namespace hl {
+
+namespace {
+
+// Overlaps smaller than this, in canvas units, are anti-aliasing, not a fault.
+constexpr float kSlack = 1.0f;
+// An image at least this opaque hides what it covers.
+constexpr float kOpaque = 0.5f;
+
+glm::vec4 intersection(glm::vec4 a, glm::vec4 b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlap(glm::vec4 a, glm::vec4 b) {
+  glm::vec4 i = intersection(a, b);
+  return i.z > kSlack && i.w > kSlack;
+}
+
+bool contains(glm::vec4 outer, glm::vec4 inner) {
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.z <= outer.x + outer.z + kSlack && inner.y + inner.w <= outer.y + outer.w + kSlack;
+}
+
+std::string describe(glm::vec4 r) {
+  std::ostringstream out;
+  out << "[" << static_cast<int>(r.x) << ", " << static_cast<int>(r.y) << ", " << static_cast<int>(r.z) << ", "
+      << static_cast<int>(r.w) << "]";
+  return out.str();
+}
+
+bool related(const SceneObject& a, const SceneObject& b) { return within(a, b) || within(b, a); }
+
+bool interactive(const SceneObject& o) {
+  if (const Button* b = o.get<Button>(); b && b->accepts_input()) return true;
+  const Slider* s = o.get<Slider>();
+  return s && s->interactable && s->active_and_enabled();
+}
+
+const Image* opaque_image(const SceneObject& o) {
+  const Image* i = o.get<Image>();
+  return i && i->enabled() && i->color.a >= kOpaque ? i : nullptr;
+}
+
+struct Item {
+  const SceneObject* object;
+  glm::vec4 rect;
+};
+
+class Checker {
+ public:
+  Checker(const World& world, glm::vec2 canvas, const TextSize& measure, const std::vector<const SceneObject*>& adverts,
+          const SceneObject* advert_panels)
+      : canvas_(canvas), measure_(measure), adverts_(adverts), advert_panels_(advert_panels) {
+    std::vector<SceneObject*> order;
+    widget_draw_order(world, order);
+    for (SceneObject* o : order) items_.push_back({o, layout_rect(*o->get<Widget>(), canvas)});
+    order_ = std::move(order);
+  }
+
+  std::vector<std::string> run() {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (in_advert(*items_[i].object) || hidden(i)) continue;
+      if (interactive(*items_[i].object) && reachable(i)) controls(i);
+      if (const Text* t = items_[i].object->get<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0)
+        text(i, *t);
+    }
+    for (const SceneObject* a : adverts_) advert(*a);
+    return problems_;
+  }
+
+ private:
+  bool in_advert(const SceneObject& o) const {
+    if (advert_panels_ && within(o, *advert_panels_)) return true;
+    return std::any_of(adverts_.begin(), adverts_.end(), [&](const SceneObject* a) { return within(o, *a); });
+  }
+
+  // Wholly under an opaque image drawn later (adverts aside: they are checked on their own).
+  bool hidden(std::size_t i) const {
+    for (std::size_t j = i + 1; j < items_.size(); ++j)
+      if (opaque_image(*items_[j].object) && !in_advert(*items_[j].object) &&
+          !related(*items_[i].object, *items_[j].object) && contains(items_[j].rect, items_[i].rect))
+        return true;
+    return false;
+  }
+
+  // A press somewhere on the control reaches it.
+  bool reachable(std::size_t i) const {
+    glm::vec4 r = items_[i].rect;
+    const glm::vec2 points[] = {{r.x + r.z / 2, r.y + r.w / 2},
+                                {r.x + 2, r.y + 2},
+                                {r.x + r.z - 2, r.y + 2},
+                                {r.x + 2, r.y + r.w - 2},
+                                {r.x + r.z - 2, r.y + r.w - 2}};
+    for (glm::vec2 p : points) {
+      Hit h = hit_test(order_, canvas_, p);
+      const SceneObject* got = h.button ? &h.button->scene_object() : h.slider ? &h.slider->scene_object() : nullptr;
+      if (got == items_[i].object) return true;
+    }
+    return false;
+  }
+
+  // Controls drawn after this one over it, whether controls or pictures.
+  void controls(std::size_t i) {
+    const SceneObject& o = *items_[i].object;
+    for (std::size_t j = i + 1; j < items_.size(); ++j) {
+      const SceneObject& other = *items_[j].object;
+      if (related(o, other) || in_advert(other) || !overlap(items_[i].rect, items_[j].rect) || hidden(j)) continue;
+      if (interactive(other) && reachable(j))
+        report("controls " + object_path(o) + " " + describe(items_[i].rect) + " and " + object_path(other) + " " +
+               describe(items_[j].rect) + " overlap");
+      else if (!other.get<Text>() && opaque_image(other))
+        report("control " + object_path(o) + " " + describe(items_[i].rect) + " is partly under " + object_path(other) +
+               " " + describe(items_[j].rect));
+    }
+  }
+
+  void text(std::size_t i, const Text& t) {
+    const SceneObject& o = *items_[i].object;
+    glm::vec4 r = items_[i].rect;
+    glm::vec2 size = measure_(t.text, t.font_size);
+    std::string name = "text " + object_path(o) + " \"" + t.text + "\"";
+    if (size.x > r.z + kSlack || size.y > r.w + 2 * kSlack)
+      report(name + " (" + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+             ") is cut by its rect " + describe(r));
+    float x = t.align == "left" ? r.x : t.align == "right" ? r.x + r.z - size.x : r.x + (r.z - size.x) / 2;
+    glm::vec4 drawn{x, r.y + (r.w - size.y) / 2, size.x, size.y};
+    glm::vec4 screen{0, 0, canvas_.x, canvas_.y};
+    if (!overlap(screen, drawn)) return;  // slid off the screen, like a closed side panel's
+    if (!contains(screen, drawn)) report(name + " " + describe(drawn) + " is cut by the canvas");
+    for (std::size_t j = i + 1; j < items_.size(); ++j) {
+      const SceneObject& other = *items_[j].object;
+      if (related(o, other) || in_advert(other) || !opaque_image(other)) continue;
+      if (overlap(drawn, items_[j].rect)) {
+        report(name + " is drawn under " + object_path(other) + " " + describe(items_[j].rect));
+        break;
+      }
+    }
+  }
+
+  void advert(const SceneObject& a) {
+    if (!a.active_in_hierarchy() || !a.get<Widget>()) return;
+    glm::vec4 ad = layout_rect(*a.get<Widget>(), canvas_);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const SceneObject& o = *items_[i].object;
+      if (in_advert(o) || hidden(i)) continue;
+      const Text* t = o.get<Text>();
+      bool shown_text = t && t->enabled() && !t->text.empty();
+      if ((interactive(o) || shown_text) && overlap(ad, items_[i].rect))
+        report("advert " + object_path(a) + " " + describe(ad) + " meets " + object_path(o) + " " +
+               describe(items_[i].rect));
+    }
+  }
+
+  void report(std::string line) {
+    if (std::find(problems_.begin(), problems_.end(), line) == problems_.end()) problems_.push_back(std::move(line));
+  }
+
+  glm::vec2 canvas_;
+  const TextSize& measure_;
+  const std::vector<const SceneObject*>& adverts_;
+  const SceneObject* advert_panels_;
+  std::vector<SceneObject*> order_;
+  std::vector<Item> items_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+std::string object_path(const SceneObject& object) {
+  std::string path = object.name();
+  for (const SceneObject* p = object.parent().get(); p; p = p->parent().get()) path = p->name() + "/" + path;
+  return path;
+}
+
+std::vector<std::string> check_layout(const World& world, glm::vec2 canvas, const TextSize& measure,
+                                      const std::vector<const SceneObject*>& banners,
+                                      const SceneObject* advert_panels) {
+  return Checker(world, canvas, measure, banners, advert_panels).run();
+}
+
+}  // namespace hl

@@ -1,0 +1,214 @@
+// The UI check over the whole game: every panel of the menu and the driving scene in the
+// states a player reaches, at UI scales 70%, 100% and 130% of a 1280x720 window. It fails,
+// naming the objects, where visible controls overlap, a text is cut by its rect or the
+// canvas or drawn under another widget, or an advert meets the screen's controls or texts.
+#include "platform/ui/ui_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driving/game_play.h"
+#include "menu/main_menu.h"
+#include "menu_fixture.h"
+#include "platform/ads/ad_service.h"
+#include "platform/scene/world.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_system.h"
+
+#if HAULAGE_HAS_WINDOW
+#include <SDL_ttf.h>
+
+#include "frontend/gl_window.h"
+#endif
+
+namespace game::test {
+namespace {
+
+#if HAULAGE_HAS_WINDOW
+// Text sizes from the font the window draws with, opened at each font size once.
+class FontMeasure {
+ public:
+  FontMeasure() { ready_ = TTF_WasInit() || TTF_Init() == 0; }
+  ~FontMeasure() {
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  }
+  bool ready() const { return ready_; }
+  glm::vec2 operator()(const std::string& text, float font_size) {
+    int px = std::max(1, static_cast<int>(font_size + 0.5f));
+    TTF_Font*& f = fonts_[px];
+    if (!f) f = TTF_OpenFont(hl::kFontFile, px);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {0, 0};
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+ private:
+  bool ready_ = false;
+  std::map<int, TTF_Font*> fonts_;
+};
+#endif
+
+class UiCheck : public GameTest {
+ protected:
+  ~UiCheck() override {
+    MainMenu::levelNo = 0;
+    MainMenu::carNumber = 0;
+    hl::set_control_type(hl::ControlType::TouchButtons);
+  }
+
+  // "First/Child/Grandchild": the first object by name, then children by name.
+  hl::SceneObject& object(const std::string& path) {
+    std::size_t slash = path.find('/');
+    hl::SceneObject* o = engine.world.find_by_name(path.substr(0, slash));
+    while (o && slash != std::string::npos) {
+      std::size_t next = path.find('/', slash + 1);
+      o = o->find_child(path.substr(slash + 1, next - slash - 1)).get();
+      slash = next;
+    }
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  void click(const std::string& path) {
+    hl::Button* b = object(path).get<hl::Button>();
+    if (!b || !b->click()) throw std::runtime_error("cannot click " + path);
+    frames(60);  // panels that slide in have arrived
+  }
+  void finish(bool complete) {
+    if (complete)
+      GamePlay::Instance->LevelComplete();
+    else
+      GamePlay::Instance->LevelFail();
+    frames(20);
+  }
+  void show(const std::string& path) {
+    object(path).set_active(true);
+    frames(2);
+  }
+
+  // Every problem of the screen as it stands, at each scale, with the state's name.
+  std::vector<std::string> problems(const std::string& state) {
+    std::vector<std::string> out;
+#if HAULAGE_HAS_WINDOW
+    std::vector<const hl::SceneObject*> adverts;
+    const hl::SceneObject* advert_panels = nullptr;
+    if (hl::AdService* ads = hl::AdService::Instance.get()) {
+      advert_panels = &ads->scene_object();
+      for (const hl::ObjectRef& b : ads->banners)
+        if (b) adverts.push_back(b.get());
+    }
+    for (int percent : {70, 100, 130}) {
+      glm::vec2 canvas = glm::vec2(1280.0f, 720.0f) / (static_cast<float>(percent) / 100.0f);
+      for (const std::string& p : hl::check_layout(engine.world, canvas, std::ref(measure_), adverts, advert_panels))
+        out.push_back(state + " at " + std::to_string(percent) + "%: " + p);
+    }
+#else
+    (void)state;
+#endif
+    return out;
+  }
+
+#if HAULAGE_HAS_WINDOW
+  FontMeasure measure_;
+#endif
+};
+
+struct State {
+  const char* name;
+  std::function<void()> reach;
+};
+
+void expect_clean(const std::vector<std::string>& found) {
+  std::string all;
+  for (const std::string& p : found) all += p + "\n";
+  EXPECT_TRUE(found.empty()) << found.size() << " problems:\n" << all;
+}
+
+TEST_F(UiCheck, EveryMenuPanelInEveryState) {
+#if !HAULAGE_HAS_WINDOW
+  GTEST_SKIP() << "text sizes come from the window's font";
+#endif
+  engine.device.internet_reachable = true;
+  auto menu = [&] {
+    open("MainMenu");
+    frames(30);
+  };
+  auto home = [&] {
+    menu();
+    click("StartPanel/Start");
+  };
+  auto showroom = [&] {
+    home();
+    click("HomePanel/PlayButton");
+  };
+  const State states[] = {
+      {"start", menu},
+      {"home", home},
+      {"settings", [&] { home(), click("HomePanel/SettingButton"); }},
+      {"options", [&] { home(), click("HomePanel/SettingButton"), click("SettingsScreen/OptionsButton"); }},
+      {"quit", [&] { home(), click("HomePanel/ExitButton"); }},
+      {"showroom, first truck", showroom},
+      {"showroom, second truck", [&] { showroom(), click("SelectionPanel/Right"); }},
+      {"showroom, third truck", [&] { showroom(), click("SelectionPanel/Right"), click("SelectionPanel/Right"); }},
+      {"modes", [&] { showroom(), click("SelectionPanel/Modes/AllModes"); }},
+      {"parking levels", [&] { showroom(), click("SelectionPanel/Modes/Parking"); }},
+      {"pick & drop levels", [&] { showroom(), click("SelectionPanel/Modes/PickDrop"); }},
+      {"free drive levels", [&] { showroom(), click("SelectionPanel/Modes/Free"); }},
+      {"lock panel", [&] { showroom(), click("SelectionPanel/Modes/Parking"), click("LevelPanel/Levels/Level5"); }},
+      {"no internet", [&] { home(), show("Popups/InternetPanel"); }},
+      {"no advert", [&] { home(), show("Popups/AdnotavailPanel"); }},
+      {"rewarded advert", [&] { showroom(), show("AdService/Rewarded"); }},
+      {"loading", [&] { showroom(), show("LoadingPanel"); }},
+  };
+  std::vector<std::string> found;
+  for (const State& s : states) {
+    s.reach();
+    for (std::string& p : problems(s.name)) found.push_back(std::move(p));
+  }
+  expect_clean(found);
+}
+
+TEST_F(UiCheck, EveryDrivingPanelInEveryState) {
+#if !HAULAGE_HAS_WINDOW
+  GTEST_SKIP() << "text sizes come from the window's font";
+#endif
+  engine.device.internet_reachable = false;
+  auto intro = [&] {
+    MainMenu::levelNo = 1;
+    open("GamePlay");
+    frames(5);
+  };
+  auto driving = [&](hl::ControlType type) {
+    return [&, type] {
+      hl::set_control_type(type);
+      intro();
+      click("Intro/StartPanel/Start");
+    };
+  };
+  auto touch = driving(hl::ControlType::TouchButtons);
+  const State states[] = {
+      {"intro", intro},
+      {"driving with buttons", touch},
+      {"driving with the wheel", driving(hl::ControlType::SteeringWheel)},
+      {"driving with tilt", driving(hl::ControlType::Tilt)},
+      {"pause", [&] { touch(), click("DrivingUI/ControlBtns/Pause"); }},
+      {"music panel", [&] { touch(), click("DrivingUI/ControlBtns/MusicPanel/Handle"), frames(60); }},
+      {"speed panel", [&] { touch(), click("DrivingUI/ControlBtns/SpeedPanel/Handle"), frames(60); }},
+      {"level complete", [&] { touch(), finish(true); }},
+      {"level failed", [&] { touch(), finish(false); }},
+      {"loading", [&] { touch(), finish(true), click("LevelCompletePanel/Next"); }},
+      {"advert after next", [&] { touch(), finish(true), show("AdService/Interstitial"); }},
+  };
+  std::vector<std::string> found;
+  for (const State& s : states) {
+    s.reach();
+    for (std::string& p : problems(s.name)) found.push_back(std::move(p));
+  }
+  expect_clean(found);
+}
+
+}  // namespace
+}  // namespace game::test
