@@ -164,6 +164,7 @@ class Level:
         self.yards = []
         self.gaps = []  # the narrow places the truck passes, in metres
         self.barriers = []
+        self.extra_props = []  # staged scenes beside the road, among the scenery
         self._scenery = []
         self.extra_pieces = []  # side roads: (from, to, kerbs, on_path) off the drive
         self.start_panel_shown = True  # a film or phone call shows it when it ends
@@ -524,7 +525,7 @@ class Level:
             {"name": "Spawn", "position": start.position(ROAD_TOP), "rotation": start.rotation(),
              "components": [{"type": "VehicleLoader"}]},
             {"name": "Road", "children": self._road() + self.yards},
-            {"name": "Props", "children": self._kerbs() + self.barriers + scenery},
+            {"name": "Props", "children": self._kerbs() + self.barriers + self.extra_props + scenery},
             self._path(),
         ] + self.objects}
         return {"comment": self.comment, "object": {"name": f"Level{self.number}",

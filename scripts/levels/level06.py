@@ -1,5 +1,6 @@
 """Level 6: a coupling point for a low loader ("CLoader") on the way, the gate that the coupling
 arms and the truck opens, a left turn, and the plain finish."""
+import films
 import kit
 import trailers
 
@@ -14,5 +15,11 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "CLoader")
     trailers.gate(lv, r["Gate"])
     lv.finish_plain(r["Finish"])
+    machines_film(lv, r)
     lv.scenery(seed=6)
     return lv
+
+
+def machines_film(lv, r):
+    """The excavator and the forklift at work beside the first straight, behind the start panel."""
+    films.machines_at_work(lv, r.start.ahead(10, 24))
