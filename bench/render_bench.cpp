@@ -1,5 +1,6 @@
 // The window's drawing of a level from the driving camera, scene and widgets, at each quality
-// level: 0 low, 1 medium, 2 high; level 8 and level 20, the longest parking run. Needs a display; on CI
+// level: 0 low, 1 medium, 2 high; level 8 and level 20, the longest parking run; and the main menu
+// with its dance show behind the first screen. Needs a display; on CI
 // run it under Xvfb with Mesa's software renderer, e.g. on two cores:
 //   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1
 //     build/bench/haulage_bench --benchmark_filter=Render
@@ -22,7 +23,9 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-void BM_RenderLevel(benchmark::State& state) {
+// Draws `scene` after `warmup` frames at a quality level (level `level` in the driving scene) and
+// reports the draw times.
+void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display to draw in");
     return;
@@ -34,11 +37,10 @@ void BM_RenderLevel(benchmark::State& state) {
       return;
     }
     hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
-    MainMenu::levelNo = static_cast<int>(state.range(0));
-    engine.scenes->open_now("GamePlay");
-    // Past the intro, with the truck on the road and the driving camera behind it.
-    for (int frame = 0; frame < 600; ++frame) engine.run_frame(1.0 / 60);
-    engine.device.quality_level = static_cast<int>(state.range(1));
+    MainMenu::levelNo = level;
+    engine.scenes->open_now(scene);
+    for (int frame = 0; frame < warmup; ++frame) engine.run_frame(1.0 / 60);
+    engine.device.quality_level = quality;
     hl::SceneRenderer renderer;
     hl::UiLayer ui;
     std::string err = renderer.init();
@@ -66,11 +68,20 @@ void BM_RenderLevel(benchmark::State& state) {
   }
   SDL_Quit();
 }
+
+void BM_RenderLevel(benchmark::State& state) {
+  // Past the intro, with the truck on the road and the driving camera behind it.
+  measure(state, "GamePlay", static_cast<int>(state.range(0)), 600, static_cast<int>(state.range(1)));
+}
 BENCHMARK(BM_RenderLevel)
     ->ArgNames({"level", "quality"})
     ->ArgsProduct({{8, 20}, {0, 1, 2}})
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
+
+// The menu's first screen, 3 s into the show: the first truck dancing under its spot light.
+void BM_RenderMenuShow(benchmark::State& state) { measure(state, "MainMenu", 0, 180, 2); }
+BENCHMARK(BM_RenderMenuShow)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif
