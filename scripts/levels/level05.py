@@ -1,5 +1,7 @@
 """Level 5: a turn-off to the oil pump, where the tanker is filled and paid for, then a bend to
 the depot where the finish empties it."""
+import math
+
 import kit
 
 
@@ -15,5 +17,49 @@ def build():
     lv.yard("Forecourt", r["Pump"].ahead(forward=25, right=8), width=18, length=40)
     lv.place({"name": "OilPump", "prefab": "prefabs/missions/oil_pump.json"}, r["Pump"], keep_clear=40)
     lv.place({"name": "Finish", "prefab": "prefabs/missions/finish_line5.json"}, r["Finish"], keep_clear=25)
+    camera_tour(lv, r)
     lv.scenery(seed=5)
     return lv
+
+
+def camera_tour(lv, r):
+    """`Lv5CutCams`: five shots with dips to black (the spawn, the pump with its pipeline, a tanker
+    on the side road, the bend, the depot); the guidance arrows and the start panel end it."""
+    lv.route_aids(["Pump", "Finish"])
+    arrows = next(o for o in lv.objects if o["name"] == "Arrows")
+    arrows.update({"id": "route_arrows", "active": False})
+    start, pump, finish = r.start, r["Pump"], r["Finish"]
+    side = start.ahead(60)
+
+    def shot(name, eye, target):
+        dx, dy, dz = (t - e for t, e in zip(target, eye))
+        yaw = math.degrees(math.atan2(dx, dz))
+        pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+        return {"name": name, "active": False, "position": kit.r3(eye), "rotation": kit.r3([pitch, yaw, 0]),
+                "components": [{"type": "Camera", "field_of_view": 55, "depth": 2}]}
+
+    def at(pose, y):
+        return (pose.x, y, pose.z)
+
+    yard = pump.ahead(25, 8)
+    shots = [shot("Shot0", at(start.ahead(-16, -9), 8), at(start.ahead(14), 1)),
+             shot("Shot1", at(pump.ahead(-22, -16), 11), at(yard, 0)),
+             shot("Shot2", at(side.ahead(20, -14), 6), at(side.ahead(34), 1)),
+             shot("Shot3", at(pump.ahead(70, -14), 12), at(pump.ahead(95, 10), 0)),
+             shot("Shot4", at(finish.ahead(36, 15), 8), at(finish.ahead(6), 0))]
+    lv.film_intro({"name": "Tour", "id": "tour", "components": [
+        {"type": "Lv5CutCams", "cameraz": [f"#tour/{s['name']}" for s in shots], "fadeimg": "#tour/Fade",
+         "pipe": "#tour/Pipe", "Truck": "#tour/Tanker", "Arrows": "#route_arrows"}],
+        "children": shots + [
+            {"name": "Fade", "active": False, "components": [
+                {"type": "Image", "rect": [-640, -360, 1280, 720], "color": [0, 0, 0, 1]}]},
+            {"name": "Pipe", "active": False, "position": at(pump.ahead(25, 19), 1.2), "rotation": pump.rotation(),
+             "components": [{"type": "MeshRenderer", "mesh": "box", "size": [1, 1, 36],
+                             "materials": [{"color": [0.75, 0.75, 0.78, 1]}]}]},
+            # A tanker rolls up the side road as the third shot opens.
+            {"name": "Tanker", "position": side.ahead(12).position(kit.ROAD_TOP), "rotation": side.rotation(),
+             "components": [
+                 {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.85, 0.2, 0.1, 1]}]},
+                 {"type": "Animator", "enabled": False, "default_state": "Roll", "states": [
+                     {"name": "Roll", "length": 5, "from": side.ahead(12).position(kit.ROAD_TOP),
+                      "to": side.ahead(48).position(kit.ROAD_TOP)}]}]}]})
