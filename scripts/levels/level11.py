@@ -17,5 +17,6 @@ def build():
     trailers.gate(lv, r["Gate"])
     parking.checkpoint(lv, r["Check1"], "Checkpoint1")
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Check1", "Finish"])
     lv.scenery(seed=11)
     return lv

@@ -21,5 +21,6 @@ def build():
     parking.checkpoint(lv, r["Check2"], "Checkpoint2")
     parking.exit_plaza(lv, r["Toll"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Check1", "Toll", "Check2", "Finish"])
     lv.scenery(seed=13, houses=8)
     return lv

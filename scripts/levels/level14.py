@@ -17,5 +17,6 @@ def build():
     trailers.gate(lv, r["Gate"])
     parking.touch_gate(lv, r["Touch"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Touch", "Finish"])
     lv.scenery(seed=14, houses=8)
     return lv

@@ -19,5 +19,6 @@ def build():
     parking.checkpoint(lv, r["Check1"], "Checkpoint1")
     parking.touch_gate(lv, r["Touch"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Touch", "Check1", "Finish"])
     lv.scenery(seed=16)
     return lv

@@ -18,5 +18,6 @@ def build():
     trailers.gate(lv, r["Gate"])
     trailers.barrier(lv, r["Barrier"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Barrier", "Finish"])
     lv.scenery(seed=17)
     return lv

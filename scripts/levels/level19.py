@@ -18,5 +18,6 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "Bed")
     trailers.gate(lv, r["Gate"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Finish"])
     lv.scenery(seed=19)
     return lv

@@ -20,5 +20,6 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "Red")
     trailers.gate(lv, r["Gate"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Couple", "Gate", "Finish"])
     lv.scenery(seed=20)
     return lv
