@@ -97,6 +97,21 @@ frame 205 expect_text Time 07:59
 EOF_EVENTS
 play countdown 206 --scene GamePlay
 
+# Level 20's road runs across the world's axes; its intro still looks down the road, which
+# fills the bottom middle of the picture below the start panel instead of grass.
+cat > "$work/intro20.hscript" <<EOF_SCRIPT
+set field MainMenu.levelNo 20
+load GamePlay
+frames 5
+screenshot $work/intro20.png
+EOF_SCRIPT
+"$binary" --script "$work/intro20.hscript" --save "$work/intro20.db" >/dev/null 2>"$work/intro20.err" ||
+  fail "intro 20: $(cat "$work/intro20.err")"
+if [ -s "$work/intro20.png" ]; then
+  read -r r g b <<<"$(check_png "$work/intro20.png" --pixel 640 600)"
+  [ "$g" -le $((r + 20)) ] || fail "intro 20: grass, not road, below the start panel ($r $g $b)"
+fi
+
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 [ "$failures" -eq 0 ] && echo "window player: all checks passed"
 exit $((failures > 0))

@@ -1,6 +1,8 @@
 #include "driving/level_seletion.h"
 
 #include <cstdio>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "core/keys.h"
@@ -30,6 +32,7 @@ HL_DECLARE(LevelSeletion) {
       .field("RightBlink", &LevelSeletion::RightBlink)
       .field("LeftBlink", &LevelSeletion::LeftBlink)
       .field("drag", &LevelSeletion::drag)
+      .field("introCamera", &LevelSeletion::introCamera)
       .op("selectLevel", &LevelSeletion::selectLevel)
       .op("RewardAd", &LevelSeletion::RewardAd)
       .op("ABC", &LevelSeletion::ABC)
@@ -56,10 +59,31 @@ void LevelSeletion::selectLevel() {
   }
   try {
     level_ = hl::scenes().instantiate(levels[index], GameManager->position(), GameManager->rotation());
+    aim_intro_camera();
   } catch (const hl::ContentError& e) {
     std::fprintf(stderr, "haulage: level %d cannot be played: %s; back to the menu\n", index + 1, e.what());
     hl::scenes().open("MainMenu");
   }
+}
+
+// Whichever way a level's road runs, the intro shows it from behind and above its start,
+// looking down the road.
+void LevelSeletion::aim_intro_camera() {
+  constexpr float kBack = 16.0f, kHeight = 10.0f, kAhead = 60.0f;
+  hl::SceneObject* camera = introCamera.get();
+  hl::SceneObject* level = level_.get();
+  hl::ObjectRef route = level ? level->find_child("Route") : hl::ObjectRef();
+  hl::SceneObject* spawn = route ? route->find_child("Spawn").get() : nullptr;
+  if (!camera || !spawn) return;
+  glm::vec3 ahead = spawn->forward();
+  ahead.y = 0.0f;
+  if (glm::length(ahead) < 1e-4f) return;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  glm::vec3 from = spawn->position() - ahead * kBack + up * kHeight;
+  glm::vec3 forward = glm::normalize(spawn->position() + ahead * kAhead - from);
+  glm::vec3 right = glm::normalize(glm::cross(up, forward));
+  camera->set_pose(from, glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward)));
 }
 
 void LevelSeletion::start() {

@@ -30,6 +30,8 @@ class LevelSeletion : public hl::Behaviour {
   hl::Ref<hl::Image> Headlights;
   hl::ObjectRef RightBlink, LeftBlink;
   hl::ObjectRef drag;
+  // The intro's camera, set behind the level's spawn looking along its road.
+  hl::ObjectRef introCamera;
 
   void awake() override;
   void start() override;
@@ -43,6 +45,7 @@ class LevelSeletion : public hl::Behaviour {
 
   // The level copy built at the anchor.
   hl::ObjectRef level() const { return level_; }
+  void aim_intro_camera();
 
  private:
   hl::ObjectRef level_;

@@ -62,5 +62,29 @@ TEST_F(CameraViews, EveryViewShowsTheTruckAndTheLastPressComesBackToTheChaseView
   EXPECT_TRUE(&eye == &chase.scene_object() || eye.parent().get() == &chase.scene_object()) << eye.name();
 }
 
+// Level 20's road runs across the world's axes: the intro still looks down it from its start.
+TEST_F(CameraViews, TheIntroLooksAlongTheRouteOfEveryLevel) {
+  engine.device.internet_reachable = false;
+  for (int level : {1, 7, 20}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    MainMenu::levelNo = level;
+    open("GamePlay");
+    frames(2);
+    hl::Camera* eye = hl::Camera::main();
+    ASSERT_NE(eye, nullptr);
+    hl::SceneObject* spawn = engine.world.find_by_name("Spawn");
+    ASSERT_NE(spawn, nullptr);
+    glm::vec3 from = eye->scene_object().position();
+    glm::vec3 forward = eye->scene_object().forward();
+    glm::vec3 road = spawn->forward();
+    EXPECT_GT(
+        glm::dot(glm::normalize(glm::vec3(forward.x, 0, forward.z)), glm::normalize(glm::vec3(road.x, 0, road.z))),
+        0.95f);
+    // The road ahead of the spawn is in the middle of the picture.
+    glm::vec3 ahead = spawn->position() + road * 20.0f;
+    EXPECT_GT(glm::dot(forward, glm::normalize(ahead - from)), std::cos(glm::radians(20.0f)));
+  }
+}
+
 }  // namespace
 }  // namespace game::test
