@@ -71,5 +71,33 @@ done
   795,265=cyan 720,215=yellow 365,500\>150,420 || fail "Render screenshot"
 [ -s "$work/Shifted.png" ] && check_png "$work/Shifted.png" 150,650=blue 1100,650=red || fail "Shifted screenshot"
 
+# A road whose top lies 3 cm above the ground, as the route kit lays them, seen along its
+# length from a driver's height: every pixel down the middle of the picture, out to about
+# 140 m, is road, none of it the grass beneath fighting through.
+mkdir -p "$work/road/scenes"
+echo '{ "scenes": [ { "name": "Road", "file": "scenes/road.json" } ] }' > "$work/road/build.json"
+cat > "$work/road/scenes/road.json" <<'EOF_ROAD'
+{ "name": "Road", "objects": [
+  { "name": "Eye", "position": [0, 1.6, 0], "rotation": [4, 0, 0], "components": [ { "type": "Camera", "field_of_view": 60 } ] },
+  { "name": "Sun", "rotation": [50, -30, 0], "components": [ { "type": "Light", "kind": "sun" } ] },
+  { "name": "Ground", "components": [ { "type": "MeshRenderer", "mesh": "plane", "size": [600, 1, 1600],
+      "materials": [ { "color": [0.2, 0.7, 0.15, 1] } ] } ] },
+  { "name": "Road", "position": [0, -0.07, 500], "components": [ { "type": "MeshRenderer", "mesh": "box", "size": [8, 0.2, 1000],
+      "materials": [ { "color": [0.4, 0.4, 0.42, 1] } ] } ] }
+] }
+EOF_ROAD
+"$binary" --data "$work/road" --frames 5 --screenshot "$work/road.png" --save "$work/road.db" 2>"$work/road.err" ||
+  fail "road: exit status $?"
+if [ -s "$work/road.png" ]; then
+  [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work/road.png" "$KEEP_SCREENSHOTS"/
+  for y in $(seq 322 6 700); do
+    read -r r g b <<<"$(check_png "$work/road.png" --pixel 640 "$y")"
+    if [ "$g" -gt $((r + 15)) ]; then
+      fail "road: grass shows through the road at 640,$y ($r $g $b)"
+      break
+    fi
+  done
+fi
+
 [ "$failures" -eq 0 ] && echo "window render: all checks passed"
 exit $((failures > 0))
