@@ -177,6 +177,57 @@ def truck():
     return m
 
 
+def truck_long_nose():
+    """A long-nose tractor: the engine under a bonnet ahead of a shorter cab."""
+    m = Model()
+    m.box((0, 0.95, -0.3), (1.0, 0.3, 6.8), DARK)                      # chassis rails
+    m.box((0, 2.2, 0.55), (2.45, 2.1, 1.9), WHITE)                     # cab, set back
+    m.box((0, 3.35, 0.45), (2.3, 0.2, 1.7), WHITE)                     # roof
+    m.box((0, 1.65, 2.45), (1.9, 1.1, 1.9), WHITE, pitch=4)            # bonnet over the engine
+    m.box((0, 2.7, 1.51), (2.1, 0.8, 0.04), GLASS)                     # windscreen
+    for x in (-1.235, 1.235):
+        m.box((x, 2.75, 0.7), (0.04, 0.65, 0.9), GLASS)                # side windows
+    m.box((0, 1.6, 3.42), (1.5, 0.9, 0.04), STEEL)                     # grille
+    m.box((0, 0.9, 3.55), (2.4, 0.3, 0.25), STEEL)                     # bumper
+    for x in (-0.95, 0.95):
+        m.box((x, 1.25, 3.43), (0.3, 0.25, 0.04), LAMP)                # headlights
+        m.box((x * 1.05, 1.0, -3.68), (0.3, 0.15, 0.04), RED)          # tail lamps
+    for x in (-1.15, 1.15):
+        m.cylinder((x, 2.7, -0.45), 0.09, 2.8, 'y', HUB, segments=10)  # twin exhaust stacks
+    m.cylinder((-1.05, 1.0, -0.9), 0.3, 1.1, 'z', HUB, segments=14)    # fuel tank
+    m.cylinder((0, 1.15, -2.0), 0.6, 0.08, 'y', STEEL, segments=16)    # fifth wheel
+    for x in (-1.05, 1.05):
+        m.wheel(x, 0.5, 2.5)
+        m.wheel(x, 0.5, -1.6)
+        m.wheel(x, 0.5, -2.7)
+    return m
+
+
+def truck_heavy():
+    """A heavy-haul tractor: tall cab-over, wide bumper, three rear axles' worth of wheels."""
+    m = Model()
+    m.box((0, 1.05, -0.4), (1.2, 0.4, 7.0), DARK)                      # heavy chassis rails
+    m.box((0, 2.45, 2.0), (2.55, 2.7, 2.3), WHITE)                     # tall cab
+    m.box((0, 3.95, 1.9), (2.5, 0.35, 2.0), WHITE)                     # high roof
+    m.box((0, 3.0, 3.16), (2.2, 1.0, 0.04), GLASS)                     # windscreen
+    for x in (-1.285, 1.285):
+        m.box((x, 3.05, 2.45), (0.04, 0.7, 1.0), GLASS)                # side windows
+    m.box((0, 1.7, 3.17), (1.9, 1.0, 0.04), DARK)                      # grille
+    m.box((0, 0.95, 3.3), (2.7, 0.5, 0.35), YELLOW)                    # heavy bumper
+    m.box((0, 4.2, 2.9), (1.6, 0.12, 0.2), LAMP)                       # roof lamp bar
+    for x in (-1.0, 1.0):
+        m.box((x, 1.45, 3.18), (0.4, 0.25, 0.04), LAMP)                # headlights
+        m.box((x * 1.05, 1.1, -3.93), (0.3, 0.15, 0.04), RED)          # tail lamps
+    m.cylinder((1.2, 2.9, 0.65), 0.11, 3.0, 'y', HUB, segments=10)     # exhaust stack
+    m.box((0, 1.6, 0.1), (2.2, 1.1, 1.0), STEEL)                       # ballast box behind the cab
+    m.cylinder((0, 1.3, -2.3), 0.65, 0.1, 'y', STEEL, segments=16)     # fifth wheel
+    for x in (-1.1, 1.1):
+        m.wheel(x, 0.55, 2.2, radius=0.55, width=0.45)
+        for z in (-1.2, -2.3, -3.4):
+            m.wheel(x, 0.55, z, radius=0.55, width=0.45)
+    return m
+
+
 def trailer_base(m, deck_y=1.35, length=12.0, wheels=True):
     m.box((0, deck_y - 0.3, 0), (1.0, 0.3, length), DARK)
     if wheels:
@@ -497,6 +548,8 @@ def construction_site():
 
 MODELS = {
     'truck': truck,
+    'truck_long_nose': truck_long_nose,
+    'truck_heavy': truck_heavy,
     'trailer_flatbed': trailer_flatbed,
     'trailer_box': trailer_box,
     'trailer_tanker': trailer_tanker,

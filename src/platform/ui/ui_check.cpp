@@ -126,6 +126,13 @@ class Checker {
     }
   }
 
+  // Where a text's letters land: its measured size placed in its rect by its alignment.
+  glm::vec4 drawn_box(glm::vec4 r, const Text& t) const {
+    glm::vec2 size = measure_(t.text, t.font_size);
+    float x = t.align == "left" ? r.x : t.align == "right" ? r.x + r.z - size.x : r.x + (r.z - size.x) / 2;
+    return {x, r.y + (r.w - size.y) / 2, size.x, size.y};
+  }
+
   void text(std::size_t i, const Text& t) {
     const SceneObject& o = *items_[i].object;
     glm::vec4 r = items_[i].rect;
@@ -134,16 +141,22 @@ class Checker {
     if (size.x > r.z + kSlack || size.y > r.w + 2 * kSlack)
       report(name + " (" + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
              ") is cut by its rect " + describe(r));
-    float x = t.align == "left" ? r.x : t.align == "right" ? r.x + r.z - size.x : r.x + (r.z - size.x) / 2;
-    glm::vec4 drawn{x, r.y + (r.w - size.y) / 2, size.x, size.y};
+    glm::vec4 drawn = drawn_box(r, t);
     glm::vec4 screen{0, 0, canvas_.x, canvas_.y};
     if (!overlap(screen, drawn)) return;  // slid off the screen, like a closed side panel's
     if (!contains(screen, drawn)) report(name + " " + describe(drawn) + " is cut by the canvas");
     for (std::size_t j = i + 1; j < items_.size(); ++j) {
       const SceneObject& other = *items_[j].object;
-      if (related(o, other) || in_advert(other) || !opaque_image(other)) continue;
-      if (overlap(drawn, items_[j].rect)) {
+      if (related(o, other) || in_advert(other)) continue;
+      if (opaque_image(other) && overlap(drawn, items_[j].rect)) {
         report(name + " is drawn under " + object_path(other) + " " + describe(items_[j].rect));
+        break;
+      }
+      // Two texts drawn over each other, like a count over its button's label.
+      const Text* u = other.get<Text>();
+      if (u && u->enabled() && !u->text.empty() && u->color.a > 0 && !hidden(j) &&
+          overlap(drawn, drawn_box(items_[j].rect, *u))) {
+        report(name + " and text " + object_path(other) + " \"" + u->text + "\" are drawn over each other");
         break;
       }
     }
