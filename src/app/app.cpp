@@ -33,7 +33,8 @@ EngineOptions engine_options(const AppOptions& o, bool headless) {
   return eo;
 }
 
-std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
+std::optional<int> start_engine(Engine& engine, const AppOptions& o,
+                                const std::function<std::optional<int>()>& before_first_scene) {
   engine.device.internet_reachable = !o.offline;
   if (!o.trace.empty() && !engine.trace.open_file(o.trace)) {
     std::fprintf(stderr, "haulage: cannot write the trace to '%s'\n", o.trace.c_str());
@@ -46,14 +47,19 @@ std::optional<int> start_engine(Engine& engine, const AppOptions& o) {
     std::fprintf(stderr, "haulage: --scene: there is no scene named '%s'\n", o.scene.c_str());
     return 2;
   }
+  if (before_first_scene)
+    if (auto status = before_first_scene()) return status;
   engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
   return std::nullopt;
 }
 
-int run_engine(const AppOptions& o, bool headless, const std::function<int(Engine&)>& run) {
+int run_engine(const AppOptions& o, bool headless, const std::function<int(Engine&)>& run,
+               const std::function<std::optional<int>(Engine&)>& before_first_scene) {
   try {
     Engine engine(engine_options(o, headless));
-    if (auto status = start_engine(engine, o)) return *status;
+    std::function<std::optional<int>()> before;
+    if (before_first_scene) before = [&] { return before_first_scene(engine); };
+    if (auto status = start_engine(engine, o, before)) return *status;
     return run(engine);
   } catch (const ContentError& e) {
     std::fprintf(stderr, "haulage: %s\n", e.what());
@@ -81,19 +87,27 @@ std::optional<int> load_commands(const std::string& file, std::optional<std::vec
 }
 
 int run_headless(const AppOptions& o, const std::optional<std::vector<console::Command>>& commands) {
-  return run_engine(o, true, [&](Engine& engine) {
-    console::HeadlessHost host(engine);
-    if (commands) return console::run_script(engine, host, *commands, o.script, o.fps);
-    double dt = 1.0 / o.fps;
-    for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame)
-      engine.run_frame(dt);
-    if (!o.screenshot.empty())
-      if (std::string err = host.screenshot(o.screenshot); !err.empty()) {
-        std::fprintf(stderr, "haulage: --screenshot: %s\n", err.c_str());
-        return 1;
-      }
-    return 0;
-  });
+  std::size_t launch_store = 0;
+  auto launch = [&](Engine& engine) -> std::optional<int> {
+    if (commands) launch_store = console::apply_launch_store(engine, *commands);
+    return std::nullopt;
+  };
+  return run_engine(
+      o, true,
+      [&](Engine& engine) {
+        console::HeadlessHost host(engine);
+        if (commands) return console::run_script(engine, host, *commands, o.script, o.fps, true, launch_store);
+        double dt = 1.0 / o.fps;
+        for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame)
+          engine.run_frame(dt);
+        if (!o.screenshot.empty())
+          if (std::string err = host.screenshot(o.screenshot); !err.empty()) {
+            std::fprintf(stderr, "haulage: --screenshot: %s\n", err.c_str());
+            return 1;
+          }
+        return 0;
+      },
+      launch);
 }
 
 // The demo tells its outcome as a sentence rather than a test's closing line.
@@ -122,6 +136,10 @@ int app_main(int argc, char** argv) {
   if (!options.headless) {
     std::string why;
     if (auto status = run_window(options, commands ? &*commands : nullptr, why)) return *status;
+    if (!options.record.empty()) {
+      std::fprintf(stderr, "haulage: --record needs the window, and none could be opened\n");
+      return 2;
+    }
     // Without a window the game shows what it can: the bundled demo, on a store in memory so
     // that the player's save is left alone.
     std::filesystem::path demo = options.data_dir / "demo.hscript";

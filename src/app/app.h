@@ -27,7 +27,8 @@ struct AppOptions {
   std::string screenshot;
   std::optional<long> frames;
   bool check_levels = false;
-  bool fast = false;  // a script in the window shows each frame as soon as it is drawn
+  std::string record;  // the window session is written here as a script
+  bool fast = false;   // a script in the window shows each frame as soon as it is drawn
 };
 
 // Parses the command line; prints help, the version or an error. Returns the exit status
@@ -53,11 +54,14 @@ class OffscreenCanvas {
 std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std::string& error);
 EngineOptions engine_options(const AppOptions& options, bool headless);
 // Applies the command line to a new engine (online flag, trace) and opens the first scene,
-// or the one --scene names. Returns the exit status when the run cannot start.
-std::optional<int> start_engine(Engine& engine, const AppOptions& options);
+// or the one --scene names, calling `before_first_scene` just before (its exit status, when
+// it gives one, stops the start). Returns the exit status when the run cannot start.
+std::optional<int> start_engine(Engine& engine, const AppOptions& options,
+                                const std::function<std::optional<int>()>& before_first_scene = {});
 // One run: a new engine, started as above, handed to `run`, whose result is the exit status.
 // A content error, from start-up or from the run, ends it with status 1 after naming it.
-int run_engine(const AppOptions& options, bool headless, const std::function<int(Engine&)>& run);
+int run_engine(const AppOptions& options, bool headless, const std::function<int(Engine&)>& run,
+               const std::function<std::optional<int>(Engine&)>& before_first_scene = {});
 
 // The window front-end, when the build has one: runs the game until it quits, or plays
 // `script` (parsed from options.script) to its end. Returns std::nullopt when no window can

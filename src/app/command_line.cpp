@@ -22,6 +22,7 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   app.add_option("--script", out.script, "Play a scenario script through the automation console")
       ->check(CLI::ExistingFile);
   app.add_flag("--fast", out.fast, "A script in the window shows each frame as soon as it is drawn, not at real time");
+  app.add_option("--record", out.record, "Write the session in the window as a script that replays it");
   app.add_option("--save", save, "The store's file (default: haulage/save.db under $XDG_DATA_HOME or ~/.local/share)");
   app.add_option("--data", data, "Game content folder (default: the project's data/)")->check(CLI::ExistingDirectory);
   app.add_option("--fps", out.fps, "Frames per second of the headless fixed step")->check(CLI::Range(1, 1000));
@@ -49,6 +50,10 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   if (frames >= 0) out.frames = frames;
   if (!out.screenshot.empty() && (!out.frames || !out.script.empty())) {
     std::cerr << "haulage: --screenshot needs --frames N (a script takes its screenshots with its own command)\n";
+    return 2;
+  }
+  if (!out.record.empty() && (out.headless || !out.script.empty())) {
+    std::cerr << "haulage: --record writes a session played in the window: not with --headless or --script\n";
     return 2;
   }
   return std::nullopt;

@@ -300,7 +300,12 @@ void UiLayer::pointer_down(const World& world, long long pointer, glm::vec2 pixe
   Hit hit = hit_test(order_, canvas_, p);
   Button* hit_button = hit.button;
   Slider* hit_slider = hit.slider;
-  if (hit_button && (held_by_other(pointer, hit_button) || hit_button->press())) pointers_[pointer].button = hit_button;
+  if (hit_button && held_by_other(pointer, hit_button)) {
+    pointers_[pointer].button = hit_button;
+  } else if (hit_button && hit_button->press()) {
+    pointers_[pointer].button = hit_button;
+    touched(Touch::Press, *hit_button);
+  }
   if (hit_slider) {
     pointers_[pointer].slider = hit_slider;
     drag_slider(*hit_slider, p);
@@ -314,6 +319,11 @@ void UiLayer::drag_slider(Slider& s, glm::vec2 canvas) {
   float travel = r.z - handle;
   float t = travel > 0 ? std::clamp((canvas.x - r.x - handle / 2) / travel, 0.0f, 1.0f) : 0.0f;
   s.set_value(s.min_value + t * (s.max_value - s.min_value));
+  touched(Touch::Slide, s);
+}
+
+void UiLayer::touched(Touch what, const Widget& w) {
+  if (on_touch) on_touch(what, w);
 }
 
 void UiLayer::pointer_move(long long pointer, glm::vec2 pixel) {
@@ -328,10 +338,14 @@ void UiLayer::pointer_up(long long pointer, glm::vec2 pixel) {
   Button* b = it->second.button.get();
   Slider* s = it->second.slider.get();
   pointers_.erase(it);
-  if (s) s->let_go();
+  if (s) {
+    s->let_go();
+    touched(Touch::Slide, *s);
+  }
   if (!b || held_by_other(pointer, b)) return;
   bool over = pointer == kPadFocus || inside(rect_of(*b), to_canvas(pixel));
-  if (b->release() && over) b->click();
+  if (!b->release()) return;
+  touched(over && b->click() ? Touch::Click : Touch::Release, *b);
 }
 
 void UiLayer::focus_step(const World& world, int step) {
@@ -359,7 +373,12 @@ void UiLayer::focus_step(const World& world, int step) {
 void UiLayer::focus_press() {
   Button* b = focused_.get();
   if (!b || !b->accepts_input()) return;
-  if (held_by_other(kPadFocus, b) || b->press()) pointers_[kPadFocus].button = b;
+  if (held_by_other(kPadFocus, b)) {
+    pointers_[kPadFocus].button = b;
+  } else if (b->press()) {
+    pointers_[kPadFocus].button = b;
+    touched(Touch::Press, *b);
+  }
 }
 
 void UiLayer::focus_release() { pointer_up(kPadFocus, {0.0f, 0.0f}); }

@@ -7,6 +7,7 @@
 
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
@@ -70,6 +71,11 @@ class UiLayer {
   glm::vec2 to_canvas(glm::vec2 pixel) const;
   glm::vec2 canvas() const { return canvas_; }
 
+  // Told of what the pointers do to buttons and sliders, as it happens: a button pressed,
+  // let go of, or let go of over it (a click), a slider's value moved.
+  enum class Touch { Press, Release, Click, Slide };
+  std::function<void(Touch, const Widget&)> on_touch;
+
   // The widget's rectangle on the canvas: x, y of its bottom-left corner, width, height.
   glm::vec4 rect_of(const Widget& w) const;
 
@@ -102,6 +108,7 @@ class UiLayer {
   void draw_button(const Button& b);
   void draw_slider(const Slider& s);
   void drag_slider(Slider& s, glm::vec2 canvas);
+  void touched(Touch what, const Widget& w);
   TTF_Font* font(int pixel_size);
 
   GlProgram program_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "frontend/input_frontend.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/screenshot.h"
+#include "frontend/session_recorder.h"
 #include "frontend/sound_backend.h"
 #include "frontend/ui_layer.h"
 #include "platform/audio/audio.h"
@@ -117,10 +119,17 @@ int play_script(const AppOptions& o, const std::vector<console::Command>& script
                 SceneRenderer& renderer, UiLayer& ui) {
   // The same stand-in services as a headless run (adverts, web pages), so that the trace is
   // the headless one.
-  return run_engine(o, true, [&](Engine& engine) {
-    WindowHost host(engine, sdl, renderer, ui, o.fast);
-    return console::run_script(engine, host, script, o.script, o.fps);
-  });
+  std::size_t launch_store = 0;
+  return run_engine(
+      o, true,
+      [&](Engine& engine) {
+        WindowHost host(engine, sdl, renderer, ui, o.fast);
+        return console::run_script(engine, host, script, o.script, o.fps, true, launch_store);
+      },
+      [&](Engine& engine) -> std::optional<int> {
+        launch_store = console::apply_launch_store(engine, script);
+        return std::nullopt;
+      });
 }
 
 std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::Command>* script, SdlSession& sdl,
@@ -154,88 +163,117 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
   }
   if (script) return play_script(o, *script, sdl, renderer, ui);
 
-  return run_engine(o, false, [&](Engine& engine) {
-    SoundBackend sound(engine.options.data_dir);
-    InputFrontEnd input(engine.input, ui, sdl.window);
-    EventScript events;
-    if (const char* file = std::getenv("HAULAGE_WINDOW_EVENTS"); file && *file) {
-      if (std::string failure = events.load(file); !failure.empty()) {
-        std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
-        return 2;
-      }
+  std::optional<SessionRecorder> recorder;
+  // The layer outlives this run: it must not call into the recorder once that is gone.
+  struct Unhook {
+    UiLayer& ui;
+    ~Unhook() { ui.on_touch = nullptr; }
+  } unhook{ui};
+  auto begin_recording = [&](Engine& engine) -> std::optional<int> {
+    if (o.record.empty()) return std::nullopt;
+    recorder.emplace(o.record);
+    if (!recorder->error().empty()) {
+      std::fprintf(stderr, "haulage: --record: %s\n", recorder->error().c_str());
+      return 2;
     }
+    recorder->begin(o, *engine.store);
+    ui.on_touch = [&](UiLayer::Touch what, const Widget& w) { recorder->touched(what, w); };
+    return std::nullopt;
+  };
 
-    int width = 1280, height = 720;
-    auto render = [&] {
-      SDL_GL_GetDrawableSize(sdl.window, &width, &height);
-      renderer.draw(engine.world, width, height);
-      ui.resize(width, height);
-      ui.draw(engine.world);
-      input.draw_overlay();
-    };
+  return run_engine(
+      o, false,
+      [&](Engine& engine) {
+        SoundBackend sound(engine.options.data_dir);
+        InputFrontEnd input(engine.input, ui, sdl.window);
+        EventScript events;
+        if (const char* file = std::getenv("HAULAGE_WINDOW_EVENTS"); file && *file) {
+          if (std::string failure = events.load(file); !failure.empty()) {
+            std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+            return 2;
+          }
+        }
 
-    int swap_interval = -1;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool closed = false;
-    long frame = 0;
-    for (; !closed && !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) {
-      if (std::string failure = events.inject(frame, sdl.window); !failure.empty()) {
-        std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
-        return 2;
-      }
-      input.begin_frame();
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT)
-          closed = true;
-        else
-          input.handle(e, engine.world);
-      }
-      if (closed) break;
-      input.end_events();
+        int width = 1280, height = 720;
+        auto render = [&] {
+          SDL_GL_GetDrawableSize(sdl.window, &width, &height);
+          renderer.draw(engine.world, width, height);
+          ui.resize(width, height);
+          ui.draw(engine.world);
+          input.draw_overlay();
+        };
 
-      Uint64 now = SDL_GetPerformanceCounter();
-      double dt = std::min(static_cast<double>(now - last) / ticks_per_second, kMaxFrameSeconds);
-      last = now;
-      engine.run_frame(dt);
-      if (std::string failure = events.check(frame, engine.input, engine.world); !failure.empty()) {
-        std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
-        return 1;
-      }
-      sound.update(audio());
+        int swap_interval = -1;
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
+        bool closed = false;
+        long frame = 0;
+        for (; !closed && !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame) {
+          if (std::string failure = events.inject(frame, sdl.window); !failure.empty()) {
+            std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+            return 2;
+          }
+          input.begin_frame();
+          SDL_Event e;
+          while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT)
+              closed = true;
+            else
+              input.handle(e, engine.world);
+          }
+          if (closed) break;
+          input.end_events();
 
-      int wanted = engine.device.vsync_count > 0 ? 1 : 0;
-      if (wanted != swap_interval) {
-        SDL_GL_SetSwapInterval(wanted);
-        swap_interval = wanted;
-      }
-      render();
-      for (const std::string& file : events.screenshots(frame))
-        if (std::string failure = save_screenshot(file, width, height); !failure.empty()) {
-          std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+          Uint64 now = SDL_GetPerformanceCounter();
+          double dt = std::min(static_cast<double>(now - last) / ticks_per_second, kMaxFrameSeconds);
+          last = now;
+          if (recorder) recorder->before_frame(engine.input);
+          engine.run_frame(dt);
+          if (recorder) recorder->after_frame(dt, engine.input);
+          if (std::string failure = events.check(frame, engine.input, engine.world); !failure.empty()) {
+            std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+            return 1;
+          }
+          sound.update(audio());
+
+          int wanted = engine.device.vsync_count > 0 ? 1 : 0;
+          if (wanted != swap_interval) {
+            SDL_GL_SetSwapInterval(wanted);
+            swap_interval = wanted;
+          }
+          render();
+          for (const std::string& file : events.screenshots(frame))
+            if (std::string failure = save_screenshot(file, width, height); !failure.empty()) {
+              std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+              return 1;
+            }
+          if (!o.screenshot.empty() && o.frames && frame + 1 == *o.frames) {
+            if (std::string failure = save_screenshot(o.screenshot, width, height); !failure.empty()) {
+              std::fprintf(stderr, "haulage: %s\n", failure.c_str());
+              return 1;
+            }
+          }
+          SDL_GL_SwapWindow(sdl.window);
+          if (swap_interval == 0 && engine.device.target_frame_rate > 0) {
+            double budget = 1.0 / engine.device.target_frame_rate;
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+          }
+        }
+        if (recorder)
+          if (std::string failure = recorder->finish(); !failure.empty()) {
+            std::fprintf(stderr, "haulage: --record: %s\n", failure.c_str());
+            return 1;
+          }
+        // A run that stops early must not pass checks it never reached.
+        if (!events.empty() && frame <= events.last_frame()) {
+          std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: the run ended at frame %ld, before the last step\n",
+                       frame);
           return 1;
         }
-      if (!o.screenshot.empty() && o.frames && frame + 1 == *o.frames) {
-        if (std::string failure = save_screenshot(o.screenshot, width, height); !failure.empty()) {
-          std::fprintf(stderr, "haulage: %s\n", failure.c_str());
-          return 1;
-        }
-      }
-      SDL_GL_SwapWindow(sdl.window);
-      if (swap_interval == 0 && engine.device.target_frame_rate > 0) {
-        double budget = 1.0 / engine.device.target_frame_rate;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-      }
-    }
-    // A run that stops early must not pass checks it never reached.
-    if (!events.empty() && frame <= events.last_frame()) {
-      std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: the run ended at frame %ld, before the last step\n", frame);
-      return 1;
-    }
-    return 0;
-  });
+        return 0;
+      },
+      begin_recording);
 }
 
 }  // namespace

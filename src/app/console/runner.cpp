@@ -28,16 +28,24 @@ struct ScriptError {
 
 constexpr double kFloatTolerance = 0.0001;
 
+void set_key(Store& store, const KeySet& k) {
+  if (k.value.is_float)
+    store.set_float(k.name, static_cast<float>(k.value.value));
+  else
+    store.set_int(k.name, static_cast<int>(k.value.value));
+}
+
 std::string bool_text(bool b) { return b ? "true" : "false"; }
 
 class Runner {
  public:
   Runner(Engine& e, Host& host, std::string file, int fps) : e_(e), host_(host), file_(std::move(file)), fps_(fps) {}
 
-  int run(const std::vector<Command>& commands, bool closing_line) {
+  int run(const std::vector<Command>& commands, bool closing_line, std::size_t first) {
     int status = 0;
     try {
-      for (const Command& c : commands) {
+      for (std::size_t i = first; i < commands.size(); ++i) {
+        const Command& c = commands[i];
         line_ = &c;
         std::visit([this](const auto& a) { exec(a); }, c.action);
         if (quit_ || e_.device.quit_requested) break;
@@ -399,12 +407,7 @@ class Runner {
     if (std::string err = probe_command("ads.interstitial", a.ready ? "ready" : "notready"); !err.empty())
       throw ScriptError{err};
   }
-  void exec(const KeySet& k) {
-    if (k.value.is_float)
-      e_.store->set_float(k.name, static_cast<float>(k.value.value));
-    else
-      e_.store->set_int(k.name, static_cast<int>(k.value.value));
-  }
+  void exec(const KeySet& k) { set_key(*e_.store, k); }
   void exec(const KeyDelete& k) { e_.store->delete_key(k.name); }
   void exec(const SetField& s) {
     FieldSlot f = field(s.field);
@@ -554,8 +557,21 @@ std::string HeadlessHost::screenshot(const std::string& file) {
 }
 
 int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps,
-               bool closing_line) {
-  return Runner(engine, host, file, fps).run(commands, closing_line);
+               bool closing_line, std::size_t first) {
+  return Runner(engine, host, file, fps).run(commands, closing_line, first);
+}
+
+std::size_t apply_launch_store(Engine& engine, const std::vector<Command>& commands) {
+  std::size_t n = 0;
+  for (; n < commands.size(); ++n) {
+    if (const auto* k = std::get_if<KeySet>(&commands[n].action))
+      set_key(*engine.store, *k);
+    else if (const auto* d = std::get_if<KeyDelete>(&commands[n].action))
+      engine.store->delete_key(d->name);
+    else
+      break;
+  }
+  return n;
 }
 
 }  // namespace hl::console

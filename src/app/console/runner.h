@@ -42,8 +42,13 @@ class HeadlessHost : public Host {
 // expectations as they happen and the closing line at the end. Returns the exit status:
 // 0 all passed, 1 any failed, 2 the script could not be run to its end.
 // Plays the commands; with `closing_line` it ends by printing the contract's count of
-// expectations passed and failed.
+// expectations passed and failed. `first` skips the commands apply_launch_store applied.
 int run_script(Engine& engine, Host& host, const std::vector<Command>& commands, const std::string& file, int fps,
-               bool closing_line = true);
+               bool closing_line = true, std::size_t first = 0);
+
+// The key set and key delete lines a script begins with stand for the store as it was at
+// launch, as a recording writes it: they are applied before the first scene opens. Returns
+// how many commands they are.
+std::size_t apply_launch_store(Engine& engine, const std::vector<Command>& commands);
 
 }  // namespace hl::console

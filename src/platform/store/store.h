@@ -57,6 +57,9 @@ class Store {
   bool has_key(std::string_view key) const;
   bool has_int(std::string_view key) const;
   bool has_float(std::string_view key) const;
+  // Every value held, by kind, in key order.
+  const std::map<std::string, int, std::less<>>& int_values() const { return ints_; }
+  const std::map<std::string, float, std::less<>>& float_values() const { return floats_; }
   // Removes the key in both kinds.
   void delete_key(std::string_view key);
   // Commits the writes made since the last commit in one transaction; a failure keeps every
