@@ -2,7 +2,7 @@
 # A session played in the window under Xvfb with synthetic input is recorded, and the
 # recording played headless on a fresh save gives the same trace: on the menu (a tap, a
 # button held over several frames, a store already written) and on the driving scene (the
-# intro's button, the gas pedal held, the keyboard and a pad stick steering).
+# intro's button, the gas pedal held, the keyboard and a pad stick steering, Escape pausing).
 set -uo pipefail
 binary=$1
 source "$(dirname "$0")/window_support/xvfb.sh"
@@ -28,6 +28,8 @@ frame 100 key_up up
 frame 105 pad_attach
 frame 110 pad_axis leftx 20000
 frame 120 pad_axis leftx 0
+frame 125 key_down escape
+frame 126 key_up escape
 EOF_EVENTS
 
 session() {  # name, scene, frames
@@ -60,6 +62,10 @@ grep -q '^press name:.*/Gas$' "$work/drive/session.hscript" && grep -qE '^(relea
   fail "drive: the gas pedal's press and release are missing"
 grep -q '^drive 1 -1$' "$work/drive/session.hscript" || fail "drive: the keyboard's throttle and steering are missing"
 grep -qE '^drive 0 0\.[0-9]+$' "$work/drive/session.hscript" || fail "drive: the pad's steering is missing"
+# Keys go through the control map as keys, so the shortcuts replay too: Escape pauses.
+grep -qx 'keydown up' "$work/drive/session.hscript" && grep -qx 'keyup escape' "$work/drive/session.hscript" ||
+  fail "drive: the keys are missing"
+grep -q '"LevelPause"' "$work/drive/replay.jsonl" || fail "drive: Escape did not pause the replay"
 [ -n "${KEEP_RECORDINGS:-}" ] && cp -r "$work/menu" "$work/drive" "$KEEP_RECORDINGS"/
 
 [ "$failures" -eq 0 ] && echo "window recording: all checks passed"

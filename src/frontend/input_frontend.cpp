@@ -135,6 +135,7 @@ void InputFrontEnd::key(const SDL_KeyboardEvent& k) {
     if (panel_.bind_key(controls_, name)) apply(true);
     return;
   }
+  if (on_key) on_key(name, down);
   router_.key(name, down);
 }
 

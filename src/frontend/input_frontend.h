@@ -4,11 +4,12 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
-#include "platform/input/controls_config.h"
 #include "frontend/input_panel.h"
 #include "frontend/input_router.h"
+#include "platform/input/controls_config.h"
 
 namespace hl {
 
@@ -27,6 +28,9 @@ class InputFrontEnd {
   void end_events();
   // Draws the controls panel when it is open; call after the widgets every frame.
   void draw_overlay();
+
+  // Told of every key that goes down or up through the control map, by its key name.
+  std::function<void(const std::string& key, bool down)> on_key;
 
  private:
   glm::vec2 to_pixels(float window_x, float window_y) const;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/controls_config.h"
 #include "frontend/ui_layer.h"
+#include "platform/input/controls_config.h"
 
 namespace hl {
 

@@ -99,17 +99,25 @@ void SessionRecorder::touched(UiLayer::Touch what, const Widget& widget) {
   pending_.push_back({what, reference(*widget.object()), slider ? slider->value() : 0.0f});
 }
 
+void SessionRecorder::key(const std::string& name, bool down) {
+  pending_.push_back({UiLayer::Touch::Press, (down ? "keydown " : "keyup ") + word(name), 0.0f, true});
+}
+
 void SessionRecorder::before_frame(const Input& input) {
   if (!pending_.empty()) flush_steps();
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     Pending& p = pending_[i];
     if (p.ref.empty()) continue;
     using Touch = UiLayer::Touch;
+    if (p.key) {
+      line(p.ref);
+      continue;
+    }
     switch (p.what) {
       case Touch::Press: {
         // Pressed and let go of over it within one frame: a click gives both, as the finger did.
         auto tap = std::find_if(pending_.begin() + static_cast<long>(i) + 1, pending_.end(), [&](const Pending& q) {
-          return q.ref == p.ref && (q.what == Touch::Release || q.what == Touch::Click);
+          return !q.key && q.ref == p.ref && (q.what == Touch::Release || q.what == Touch::Click);
         });
         if (tap != pending_.end() && tap->what == Touch::Click) {
           line("click " + p.ref);

@@ -29,7 +29,9 @@ class SessionRecorder {
   void begin(const AppOptions& options, const Store& store);
   // What the player did to a button or slider, in the order it came.
   void touched(UiLayer::Touch what, const Widget& widget);
-  // After the frame's events, before it runs: the buttons and sliders, then the driving
+  // A key of the keyboard that went down or up, by its key name.
+  void key(const std::string& name, bool down);
+  // After the frame's events, before it runs: the keys, buttons and sliders, then the driving
   // input when the events changed it.
   void before_frame(const Input& input);
   // After the frame ran for `real_dt` seconds.
@@ -47,8 +49,9 @@ class SessionRecorder {
  private:
   struct Pending {
     UiLayer::Touch what;
-    std::string ref;
+    std::string ref;     // for a key: the whole line
     float value = 0.0f;  // a slider's
+    bool key = false;
   };
   void line(const std::string& text);
   void flush_steps();

@@ -186,6 +186,7 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
       [&](Engine& engine) {
         SoundBackend sound(engine.options.data_dir);
         InputFrontEnd input(engine.input, ui, sdl.window);
+        if (recorder) input.on_key = [&](const std::string& key, bool down) { recorder->key(key, down); };
         EventScript events;
         if (const char* file = std::getenv("HAULAGE_WINDOW_EVENTS"); file && *file) {
           if (std::string failure = events.load(file); !failure.empty()) {
