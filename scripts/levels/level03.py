@@ -49,5 +49,6 @@ def build():
     parking = trailers.delivery_station(lv, r["House"], "house", "#hitch/Popup/Coupled", "YellowT")
     trailers.hitching_spot(lv, r["Hitch"], "YellowT", "house", parking)
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Toll", "Hitch", "House", "Finish"])
     lv.scenery(seed=3)
     return lv

@@ -16,6 +16,7 @@ def build():
     trailers.gate(lv, r["Gate"])
     lv.finish_plain(r["Finish"])
     machines_film(lv, r)
+    lv.route_aids(["Couple", "Gate", "Finish"])
     lv.scenery(seed=6)
     return lv
 

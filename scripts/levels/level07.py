@@ -14,5 +14,6 @@ def build():
     parking = trailers.delivery_station(lv, r["Showroom"], "showroom", "#hitch/Popup/Coupled", "OrangeT")
     trailers.hitching_spot(lv, r["Hitch"], "OrangeT", "showroom", parking)
     lv.place({"name": "Finish", "prefab": "prefabs/missions/finish_line7.json"}, r["Finish"], keep_clear=20)
+    lv.route_aids(["Hitch", "Showroom", "Finish"])
     lv.scenery(seed=7)
     return lv

@@ -16,5 +16,6 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "D_Truck")
     trailers.gate(lv, r["Gate"])
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Barrier", "Couple", "Gate", "Finish"])
     lv.scenery(seed=8)
     return lv

@@ -15,5 +15,6 @@ def build():
     parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "YellowT")
     trailers.hitching_spot(lv, r["Hitch"], "YellowT", "construction site", parking)
     lv.finish_plain(r["Finish"])
+    lv.route_aids(["Hitch", "Site", "Finish"])
     lv.scenery(seed=10)
     return lv
