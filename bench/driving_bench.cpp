@@ -46,6 +46,6 @@ void BM_DrivingFrame(benchmark::State& state) {
   }
   state.counters["top_kmh"] = fastest;
 }
-BENCHMARK(BM_DrivingFrame)->Arg(1)->Arg(3)->Arg(6)->Arg(7)->Arg(8)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

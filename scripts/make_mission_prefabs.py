@@ -100,8 +100,9 @@ def log_yard():
     pile = (crane[0], 0, crane[2] + 9.0)
     cut1 = [mesh(f"PileTop{i}", "log.gltf", (pile[0] - 1.0 + (i % 3) * 1.0, 2.6 + 0.55 * (i // 3), pile[2] - 3.0))
             for i in range(6)]
-    hanging = [mesh(f"Hanging{i}", "log.gltf", (-0.7 + (i % 3) * 0.7, -5.6 - 0.55 * (i // 3), 6.0),
-                    active=False) for i in range(6)]
+    # Under the grab at the boom's end, lying across the boom.
+    hanging = [mesh(f"Hanging{i}", "log.gltf", (3.0, -5.4 - 0.55 * (i // 3), 9.0 + (i % 3 - 1) * 0.62),
+                    rotation=(0, 90, 0), active=False) for i in range(6)]
     arm = {"name": "Arm", "position": [0, 8.4, 0], "children": hanging,
            "components": [{"type": "MeshRenderer", "mesh": "crane_arm.gltf"},
                           {"type": "Animator", "enabled": False, "default_state": "Load", "states": [
@@ -113,11 +114,11 @@ def log_yard():
         [spare(f"Scene{n + 1}") for n in range(3, 6)]
     canvas = {"name": "Logcanvas", "active": False, "components": [
         {"type": "Image", "anchor": [0.5, 0], "rect": [-380, 30, 760, 200], "color": PANEL}], "children": [
-        {"name": "Title", "components": [text("Log yard", [-360, 130, 720, 50], 32)]},
-        {"name": "Goal", "components": [text("Load the logs now for 200$, or watch an advert", [-360, 90, 720, 40], 22)]},
-        button("Cash", [-345, -75, 220, 70], "Pay 200$", "#yard", "LogsEntering.Cash", GREEN),
-        button("Advert", [-110, -75, 220, 70], "Watch ad", "#yard", "LogsEntering.RewardAd", BLUE),
-        button("Wait", [125, -75, 220, 70], "Wait", "#yard", "LogsEntering.Popup1")]}
+        {"name": "Title", "components": [text("Log yard", [-360, 45, 720, 50], 32)]},
+        {"name": "Goal", "components": [text("Load the logs now for 200$, or watch an advert", [-360, 5, 720, 40], 22)]},
+        button("Cash", [-345, -85, 220, 64], "Pay 200$", "#yard", "LogsEntering.Cash", GREEN),
+        button("Advert", [-110, -85, 220, 64], "Watch ad", "#yard", "LogsEntering.RewardAd", BLUE),
+        button("Wait", [125, -85, 220, 64], "Wait", "#yard", "LogsEntering.Popup1")]}
     obj = {"name": "LogYard", "id": "yard", "components": [trigger([12, 4, 4]), {
         "type": "LogsEntering", "fade": "#yard/Fade", "ParkPoint": "#yard/ParkPoint", "Logcanvas": "#yard/Logcanvas",
         "crane": "#yard/Crane/Arm", "finalArrows": "#yard/FinalArrows", "oldarrows": "#yard/OldArrows",
@@ -155,10 +156,10 @@ def oil_pump():
         scenes.append(s)
     panel = {"name": "FuelPayCanvas", "active": False, "components": [
         {"type": "Image", "anchor": [0.5, 0], "rect": [-300, 30, 600, 200], "color": PANEL}], "children": [
-        {"name": "Title", "components": [text("Tanker filled", [-280, 130, 560, 50], 32)]},
-        {"name": "Goal", "components": [text("Pay 200$ for the oil, or watch an advert", [-280, 90, 560, 40], 22)]},
-        button("Pay", [-250, -75, 220, 70], "Pay 200$", "#pump", "OiLTanker.PayDOllar", GREEN),
-        button("Advert", [30, -75, 220, 70], "Watch ad", "#pump", "OiLTanker.WatchAd", BLUE)]}
+        {"name": "Title", "components": [text("Oil filled", [-280, 45, 560, 50], 32)]},
+        {"name": "Goal", "components": [text("Pay 200$ for the oil, or watch an advert", [-280, 5, 560, 40], 22)]},
+        button("Pay", [-250, -85, 220, 64], "Pay 200$", "#pump", "OiLTanker.PayDOllar", GREEN),
+        button("Advert", [30, -85, 220, 64], "Watch ad", "#pump", "OiLTanker.WatchAd", BLUE)]}
     return {"name": "OilPump", "id": "pump", "components": [trigger([12, 4, 4]), {
         "type": "OiLTanker", "Oilscenes": ["#pump/Scene1", "#pump/Scene2", "#pump/Scene3"], "fade": "#pump/Fade",
         "parkpoint": "#pump/ParkPoint", "oldArrow": "#pump/OldArrow", "FinalArrow": "#pump/FinalArrow",

@@ -39,6 +39,11 @@ hl::VehicleController& player_vehicle() {
 void put_at(hl::SceneObject& truck, const hl::SceneObject& marker) {
   truck.set_position(marker.position());
   truck.set_rotation(marker.rotation());
+  // Put down at a mark, the truck stands there: it does not roll on at the speed it came in.
+  if (hl::RigidBody* body = truck.get<hl::RigidBody>()) {
+    body->set_velocity(glm::vec3(0.0f));
+    body->set_angular_velocity(glm::vec3(0.0f));
+  }
 }
 
 void pay_for_service() { key::add(key::coins, -kServicePrice); }

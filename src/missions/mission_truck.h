@@ -24,7 +24,7 @@ hl::VehicleController& controller_of(const hl::SceneObject& truck);
 hl::RigidBody& body_of(const hl::SceneObject& truck);
 // The vehicle package's current player vehicle.
 hl::VehicleController& player_vehicle();
-// Puts `truck` at the position, then the rotation, of `marker`.
+// Puts `truck` at the position, then the rotation, of `marker`, standing still.
 void put_at(hl::SceneObject& truck, const hl::SceneObject& marker);
 // Takes the price of a service from "coins"; the balance is not tested and may go negative.
 void pay_for_service();
