@@ -1,6 +1,7 @@
-// The window's drawing of a level from the driving camera, scene and widgets, at each quality
-// level: 0 low, 1 medium, 2 high; level 8 and level 20, the longest parking run; and the main menu
-// with its dance show behind the first screen. Needs a display; on CI
+// The window's drawing: a level from the driving camera, scene and widgets, at each quality
+// level (0 low, 1 medium, 2 high), level 8 and level 20, the longest parking run; the main menu
+// with its dance show behind the first screen; and the first frame of each menu panel after the
+// menu loads, the frame a player sees stall. Needs a display; on CI
 // run it under Xvfb with Mesa's software renderer, e.g. on two cores:
 //   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1
 //     build/bench/haulage_bench --benchmark_filter=Render
@@ -82,6 +83,79 @@ BENCHMARK(BM_RenderLevel)
 // The menu's first screen, 3 s into the show: the first truck dancing under its spot light.
 void BM_RenderMenuShow(benchmark::State& state) { measure(state, "MainMenu", 0, 180, 2); }
 BENCHMARK(BM_RenderMenuShow)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Each iteration loads the menu afresh and opens its panels one after another; every panel's
+// first frame (the command, the engine frame, the scene and the widgets) is timed.
+void BM_MenuPanelFirstFrames(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display to draw in");
+    return;
+  }
+  {
+    hl::SdlSession sdl;
+    if (std::string err = hl::open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty()) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+    const char* commands[] = {"play", "parking", "backfromlevel", "backfromselection", "setting", "cont", "exit", "no"};
+    std::vector<double> ms, steady;
+    for (auto _ : state) {
+      state.PauseTiming();
+      {
+        hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
+        engine.scenes->open_now("MainMenu");
+        hl::SceneRenderer renderer;
+        hl::UiLayer ui;
+        std::string err = renderer.init();
+        if (err.empty()) err = ui.init(hl::kFontFile);
+        if (!err.empty()) {
+          state.SkipWithError(err.c_str());
+          break;
+        }
+        ui.resize(kWidth, kHeight);
+        // The loading frames: the scene is built and drawn once behind the loading screen.
+        for (int frame = 0; frame < 3; ++frame) {
+          engine.run_frame(1.0 / 60);
+          renderer.draw(engine.world, kWidth, kHeight);
+          ui.draw(engine.world);
+        }
+        glFinish();
+        MainMenu& menu = *engine.world.find<MainMenu>();
+        state.ResumeTiming();
+        for (const char* command : commands) {
+          const auto start = std::chrono::steady_clock::now();
+          menu.MenuSelection(command);
+          engine.run_frame(1.0 / 60);
+          renderer.draw(engine.world, kWidth, kHeight);
+          ui.draw(engine.world);
+          glFinish();
+          ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.PauseTiming();
+        // The same panels' frames once shown: what a frame costs without anything new in it.
+        for (const char* command : commands) {
+          menu.MenuSelection(command);
+          const auto start = std::chrono::steady_clock::now();
+          engine.run_frame(1.0 / 60);
+          renderer.draw(engine.world, kWidth, kHeight);
+          ui.draw(engine.world);
+          glFinish();
+          steady.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+      }
+      state.ResumeTiming();
+    }
+    if (!ms.empty()) {
+      std::sort(ms.begin(), ms.end());
+      state.counters["p50_ms"] = ms[ms.size() / 2];
+      state.counters["max_ms"] = ms.back();
+      std::sort(steady.begin(), steady.end());
+      state.counters["steady_p50_ms"] = steady[steady.size() / 2];
+    }
+  }
+  SDL_Quit();
+}
+BENCHMARK(BM_MenuPanelFirstFrames)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/render/render.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 
 namespace hl {
@@ -412,6 +413,15 @@ void SceneRenderer::gather(const World& world) {
   });
 }
 
+// Models and textures of a new scene are loaded with it, hidden objects' too, so that a panel
+// or camera that shows them later does not stall its first frame.
+void SceneRenderer::prepare(const World& world) {
+  world.for_each_object([&](SceneObject& o) {
+    if (auto* r = o.get<MeshRenderer>())
+      if (resolve_mesh(r->mesh, o.name())) resolve_texture(r->shared_material(0), 0);
+  });
+}
+
 bool SceneRenderer::shown(const std::string& target) const {
   for (const Drawable& d : drawables_) {
     if (!d.material) continue;
@@ -620,6 +630,10 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     textures_dir_ = data_dir_ / "textures";
   }
   quality_ = quality_of(engine_running() ? engine().device.quality_level : 2);
+  if (const int scene = engine_running() ? engine().scenes->current_scene_index() : 0; scene != prepared_scene_) {
+    prepared_scene_ = scene;
+    prepare(world);
+  }
   gather(world);
   particles_.update(particle_systems_, engine_running() ? engine().clock.game_time() : 0.0);
 

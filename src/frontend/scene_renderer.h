@@ -104,6 +104,7 @@ class SceneRenderer {
   const GpuMesh* resolve_mesh(const std::string& name, const std::string& object);
   GLuint resolve_texture(const Material* m, GLuint excluded);
   void gather(const World& world);
+  void prepare(const World& world);
   // Whether some drawn material shows the render target of that name.
   bool shown(const std::string& target) const;
   void render_view(const View& v, GLuint excluded_texture);
@@ -143,6 +144,7 @@ class SceneRenderer {
     int width = 0, height = 0;
   } scaled_;
   bool scaled_failed_ = false;
+  int prepared_scene_ = -1;
 
   std::uint64_t frame_ = 0;
   bool gl_error_reported_ = false;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
@@ -236,7 +238,7 @@ void UiLayer::begin_pass() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
-// Texts not drawn this frame give their textures back.
+// Texts neither drawn nor kept this frame give their textures back.
 template <class Key>
 void UiLayer::end_pass(std::map<Key, TextTexture>& cache) {
   for (auto it = cache.begin(); it != cache.end();) {
@@ -251,8 +253,13 @@ void UiLayer::end_pass(std::map<Key, TextTexture>& cache) {
   glDisable(GL_BLEND);
 }
 
+// A scene's texts are rendered when it loads, hidden ones too, so that opening a panel later
+// costs no font work; each keeps its texture while its object exists.
 void UiLayer::draw(const World& world) {
   ++frame_;
+  const int scene = engine_running() ? engine().scenes->current_scene_index() : 0;
+  const bool new_scene = scene != prepared_scene_;
+  prepared_scene_ = scene;
   begin_pass();
   widget_draw_order(world, order_);
   for (SceneObject* o : order_) {
@@ -268,8 +275,21 @@ void UiLayer::draw(const World& world) {
         draw_text(*t);
     }
   }
+  world.for_each_object([&](SceneObject& o) {
+    const bool shown = o.active_in_hierarchy();
+    for (auto& c : o.components())
+      if (auto* t = dynamic_cast<const Text*>(c.get()); t && (!shown || !t->enabled())) keep_text(*t, new_scene);
+  });
   draw_focus();
   end_pass(texts_);
+}
+
+void UiLayer::keep_text(const Text& t, bool render) {
+  if (render && !t.text.empty()) {
+    render_text(texts_[&t], t.text, std::max(1, static_cast<int>(std::lround(t.font_size * scale_))));
+  } else if (auto it = texts_.find(&t); it != texts_.end()) {
+    it->second.used = frame_;
+  }
 }
 
 // Overlay texts live for the frames that draw them; their cache is keyed by the text.

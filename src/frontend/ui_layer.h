@@ -102,6 +102,8 @@ class UiLayer {
   template <class Key>
   void end_pass(std::map<Key, TextTexture>& cache);
   void draw_text(const Text& t);
+  // Keeps a hidden text's texture, rendering it first when `render`.
+  void keep_text(const Text& t, bool render);
   void draw_focus();
   bool held_by_other(long long pointer, const Button* b) const;
   void draw_image(const Image& i);
@@ -120,6 +122,7 @@ class UiLayer {
   std::map<const Text*, TextTexture> texts_;
   std::map<std::string, TextTexture> overlay_texts_;
   unsigned frame_ = 0;
+  int prepared_scene_ = -1;
   int width_ = 1280, height_ = 720;
   float scale_ = 1.0f;
   float ui_scale_ = 1.0f;
