@@ -45,6 +45,11 @@ check failed_prop_compare 1 'failed_prop_compare.hscript:1: expect prop name:Eye
 check failed_count 1 'failed_count.hscript:2: expect count console 2: got 1' $'click name:Locked\nexpect count console 2'
 check failed_rotation 1 'failed_rotation.hscript:1: expect rotation name:Door 45: got 0' 'expect rotation name:Door 45'
 check key_unbound 2 "key_unbound.hscript:1: 'q' is bound to no action in the control map" 'keydown q'
+# The panel keys act on the window alone: a headless run names the line and says so, before
+# or after the keys that run anywhere.
+check key_panel_f1 2 "key_panel_f1.hscript:1: 'f1' acts on the window's panels .* needs a run in the window, without --headless" 'keydown F1'
+check key_panel_f2 2 "key_panel_f2.hscript:3: 'f2' acts on the window's panels" $'keydown c\nkeyup c\nkeydown f2'
+check key_panel_f3 2 "key_panel_f3.hscript:1: 'f3' acts on the window's panels" 'keyup f3'
 check key_missing 2 'key_missing.hscript:1: keyup: wrong number of arguments; usage: keyup KEY' 'keyup'
 check failed_expect 1 'failed_expect.hscript:2: expect text name:Title "Bye": got "Hello"' $'expect text name:Title "Hello"\nexpect text name:Title "Bye"'
 check passes 0 'expectations: 1 passed, 0 failed' 'expect scene ConsoleA'

@@ -121,22 +121,26 @@ void InputFrontEnd::key(const SDL_KeyboardEvent& k) {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
-  if (down && k.keysym.sym == SDLK_F1) {
-    panel_.toggle();
-    return;
-  }
-  if (down && (k.keysym.sym == SDLK_F2 || k.keysym.sym == SDLK_F3)) {
-    controls_.ui_scale = stepped_ui_scale(controls_.ui_scale, k.keysym.sym == SDLK_F2 ? -1 : 1);
-    apply(true);
-    return;
-  }
   std::string name = key_name(k.keysym.sym);
+  if (panel_key(name, down)) return;
   if (down && panel_.waiting()) {
     if (panel_.bind_key(controls_, name)) apply(true);
     return;
   }
   if (on_key) on_key(name, down);
   router_.key(name, down);
+}
+
+bool InputFrontEnd::panel_key(const std::string& name, bool down) {
+  if (!is_panel_key(name)) return false;
+  if (!down) return true;
+  if (name == "f1") {
+    panel_.toggle();
+  } else {
+    controls_.ui_scale = stepped_ui_scale(controls_.ui_scale, name == "f2" ? -1 : 1);
+    apply(true);
+  }
+  return true;
 }
 
 void InputFrontEnd::pad_button(const SDL_ControllerButtonEvent& b, const World& world) {

@@ -26,6 +26,9 @@ class InputFrontEnd {
   void handle(const SDL_Event& e, const World& world);
   // After the frame's events: the mouse axis of the frame.
   void end_events();
+  // A panel key (see is_panel_key) as a press of it in the window would act; false for any
+  // other key.
+  bool panel_key(const std::string& name, bool down);
   // Draws the controls panel when it is open; call after the widgets every frame.
   void draw_overlay();
 

@@ -40,13 +40,20 @@ constexpr double kMaxFrameSeconds = 0.1;
 // time to show them: at the pace of real time every frame, unless drawing falls behind; with
 // `fast` as soon as each is ready, but no more of the run goes on drawing than a fifth, so
 // that a long wait under a software renderer takes seconds, not an hour. Screenshots are
-// always drawn from the frame just run.
+// always drawn from the frame just run. The panel keys act as the player's would, on the
+// controls panel drawn over the frame and on the UI scale.
 class WindowHost : public console::Host {
  public:
   using Clock = std::chrono::steady_clock;
 
   WindowHost(Engine& engine, SdlSession& sdl, SceneRenderer& renderer, UiLayer& ui, bool fast)
-      : engine_(engine), sdl_(sdl), renderer_(renderer), ui_(ui), fast_(fast), sound_(engine.options.data_dir) {
+      : engine_(engine),
+        sdl_(sdl),
+        renderer_(renderer),
+        ui_(ui),
+        fast_(fast),
+        sound_(engine.options.data_dir),
+        input_(engine.input, ui, sdl.window) {
     // The host paces the frames, not the display's refresh.
     SDL_GL_SetSwapInterval(0);
     due_ = drawn_ = Clock::now();
@@ -85,6 +92,8 @@ class WindowHost : public console::Host {
     return save_screenshot(file, width_, height_);
   }
 
+  bool panel_key(const std::string& key, bool down) override { return input_.panel_key(key, down); }
+
  private:
   static constexpr auto kShowEvery = std::chrono::microseconds(16667);
   static constexpr auto kMaxBehind = std::chrono::milliseconds(250);
@@ -94,6 +103,7 @@ class WindowHost : public console::Host {
     renderer_.draw(engine_.world, width_, height_);
     ui_.resize(width_, height_);
     ui_.draw(engine_.world);
+    input_.draw_overlay();
   }
 
   void show() {
@@ -110,6 +120,7 @@ class WindowHost : public console::Host {
   UiLayer& ui_;
   bool fast_;
   SoundBackend sound_;
+  InputFrontEnd input_;
   Clock::time_point due_, drawn_;
   Clock::duration draw_cost_{};
   int width_ = 1280, height_ = 720;

@@ -364,6 +364,14 @@ class Runner {
     return *keyboard_;
   }
   void key(const std::string& name, bool down) {
+    // The panels are the window's, so their keys never reach the control map.
+    if (is_panel_key(name)) {
+      if (!host_.panel_key(name, down))
+        throw ScriptError{"'" + name +
+                          "' acts on the window's panels (F1 the controls panel, F2 and F3 the UI scale) and needs "
+                          "a run in the window, without --headless"};
+      return;
+    }
     KeyRouter& k = keyboard();
     const auto& keys = k.controls().keys;
     const bool bound = std::any_of(keys.begin(), keys.end(), [&](const auto& action) {

@@ -23,6 +23,9 @@ class Host {
   virtual bool frame(double real_dt, std::string& stopped) = 0;
   // Writes a PNG of the current picture; an error text, empty on success.
   virtual std::string screenshot(const std::string& file) = 0;
+  // A panel key (F1 to F3) goes down or up in the window; false where there is no window and
+  // so no panel for it to act on.
+  virtual bool panel_key(const std::string& /*key*/, bool /*down*/) { return false; }
 };
 
 // Frames run back to back; screenshots are drawn off-screen, the canvas opened at the first.

@@ -82,6 +82,8 @@ Controls default_controls() {
   return c;
 }
 
+bool is_panel_key(const std::string& key) { return key == "f1" || key == "f2" || key == "f3"; }
+
 std::string controls_path() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   fs::path base;

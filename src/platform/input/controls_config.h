@@ -22,6 +22,10 @@ constexpr float kMaxUiScale = 2.0f;
 const std::vector<std::string>& control_actions();
 Controls default_controls();
 
+// The window's own keys, outside the control map: F1 opens and closes the controls panel, F2
+// and F3 step the UI scale down and up.
+bool is_panel_key(const std::string& key);
+
 // $XDG_CONFIG_HOME/haulage/controls.json, else ~/.config/haulage/controls.json.
 std::string controls_path();
 
