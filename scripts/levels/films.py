@@ -1,4 +1,6 @@
 """Films and staged scenes for level scripts: the machines at work behind a start panel."""
+import math
+
 import kit
 
 
@@ -46,3 +48,71 @@ def machines_at_work(lv, site):
     lv.extra_props.append(site_props)
     lv.keep_out.append((site.x, site.z, 24))
     return site_props
+
+
+def _panel(name, title, text, active=False, colour=(0.08, 0.1, 0.14, 0.92)):
+    """A dialog box in the middle of the screen with a title and a line of text."""
+    state = {} if active else {"active": False}
+    return {"name": name, **state, "components": [
+        {"type": "Image", "rect": [-360, -120, 720, 240], "color": list(colour)}], "children": [
+        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-340, 40, 680, 50], "font_size": 30}]},
+        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-340, -70, 680, 100], "font_size": 22}]}]}
+
+
+def phone_call(lv, lines):
+    """`Ringing`: the phone rings for 3 s, four lines of the call follow one another (3, 3, 8 and
+    3 s), then the start panel hands the level to the player, 20 s after the level opens."""
+    assert len(lines) == 4
+    dialogs = [_panel(f"Line{i}", who, text) for i, (who, text) in enumerate(lines)]
+    return lv.film_intro({"name": "PhoneCall", "id": "call", "components": [
+        {"type": "Ringing", "ringOb": "#call/Ring", "dialogs": [f"#call/Line{i}" for i in range(4)]}], "children": [
+        _panel("Ring", "Incoming call", "Your boss is calling with a job.", active=True,
+               colour=(0.1, 0.3, 0.15, 0.92))] + dialogs})
+
+
+def house_swap(lv, plot, sid="houses"):
+    """`HouseTriggerAnimation` at a building plot beside the road, under Props: a bulldozer ("H1")
+    drives onto the first old house's plot, which gives way to a new house, and the crane switches
+    on 2 s later as the second old house goes; a loader ("H2") reaches the second trigger later,
+    and the second new house and the last old house swap. Nothing the truck drives into."""
+    def house(name, pose, colour, active):
+        state = {} if active else {"active": False}
+        return {"name": name, **state, "position": pose.position(), "rotation": pose.rotation(), "components": [
+            {"type": "MeshRenderer", "mesh": "house.gltf", "materials": [{"color": list(colour)}]}]}
+
+    old = (0.55, 0.45, 0.4, 1)
+    new = (0.95, 0.9, 0.75, 1)
+    spots = [plot.ahead(0, 0), plot.ahead(12, 0), plot.ahead(24, 0)]
+    t0, t1 = plot.ahead(0, -7), plot.ahead(12, -7)
+    swap = {"name": "HouseSwap", "id": sid, "position": plot.position(), "rotation": plot.rotation(), "components": [
+        {"type": "RigidBody", "kinematic": True, "mass": 1000},
+        {"type": "HouseTriggerAnimation",
+         "oldhouse": [f"#{sid}/Old{i}" for i in range(3)], "newHouse": [f"#{sid}/New{i}" for i in range(2)],
+         "Triggers": [f"#{sid}/Trigger{i}" for i in range(2)], "Machine": [f"#{sid}/CraneOff", f"#{sid}/CraneOn"]}],
+        "children": []}
+    # The swap's children are placed relative to the plot: write their poses in its frame.
+    def local(pose):
+        dx, dz = pose.x - plot.x, pose.z - plot.z
+        a = math.radians(plot.yaw)
+        return kit.r3([dx * math.cos(a) - dz * math.sin(a), 0, dx * math.sin(a) + dz * math.cos(a)])
+
+    kids = swap["children"]
+    for i, at in enumerate(spots):
+        kids.append({**house(f"Old{i}", at, old, True), "position": local(at), "rotation": [0, 0, 0]})
+    for i, at in enumerate(spots[:2]):
+        kids.append({**house(f"New{i}", at, new, False), "position": local(at), "rotation": [0, 0, 0]})
+    for i, at in enumerate((t0, t1)):
+        state = {} if i == 0 else {"active": False}
+        kids.append({"name": f"Trigger{i}", **state, "position": local(at), "components": [
+            {"type": "BoxCollider", "size": [4, 3, 4], "center": [0, 1.5, 0], "is_trigger": True}]})
+    crane = plot.ahead(6, 8)
+    for name, colour, active in (("CraneOff", (0.4, 0.4, 0.42, 1), True), ("CraneOn", (1, 0.75, 0.1, 1), False)):
+        state = {} if active else {"active": False}
+        kids.append({"name": name, **state, "position": local(crane), "components": [
+            {"type": "MeshRenderer", "mesh": "crane_base.gltf", "materials": [{"color": list(colour)}]}]})
+    dozer = _machine("Bulldozer", "H1", "excavator.gltf", [1, 0.75, 0.1, 1], t0.ahead(-22, -6), f"{sid}_dozer_path", 2.0, True)
+    loader = _machine("Loader", "H2", "forklift.gltf", [0.95, 0.55, 0.1, 1], t1.ahead(30, -8, 180), f"{sid}_loader_path", 1.2, True)
+    dozer_path = _path("DozerPath", f"{sid}_dozer_path", [t0.ahead(-10, -2), t0])
+    loader_path = _path("LoaderPath", f"{sid}_loader_path", [t1.ahead(14, -3), t1])
+    lv.extra_props.append({"name": "BuildingPlots", "children": [swap, dozer, loader, dozer_path, loader_path]})
+    lv.keep_out.append((plot.x, plot.z, 30))

@@ -1,5 +1,6 @@
 """Level 3: a toll to pay or watch an advert for, a yellow trailer to couple in a bay beside the
 road, its delivery to a house round a right turn, and the plain finish."""
+import films
 import kit
 import trailers
 
@@ -49,6 +50,7 @@ def build():
     parking = trailers.delivery_station(lv, r["House"], "house", "#hitch/Popup/Coupled", "YellowT")
     trailers.hitching_spot(lv, r["Hitch"], "YellowT", "house", parking)
     lv.finish_plain(r["Finish"])
+    films.house_swap(lv, r["House"].ahead(10, -28))
     lv.route_aids(["Toll", "Hitch", "House", "Finish"])
     lv.scenery(seed=3)
     return lv

@@ -1,5 +1,6 @@
 """Level 9: a white trailer coupled at a hitching spot, its delivery to the construction site
 round a bend, and the plain finish."""
+import films
 import kit
 import trailers
 
@@ -14,6 +15,11 @@ def build():
     r.straight(12).straight(70, path=False)
     parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "WhiteT")
     trailers.hitching_spot(lv, r["Hitch"], "WhiteT", "construction site", parking)
+    films.phone_call(lv, [
+        ("The boss", "Morning! A white trailer waits in the bay."),
+        ("The boss", "Couple it and take it to the building site."),
+        ("The boss", "Mind the corner with the trailer behind you."),
+        ("You", "On my way. I'll call you from the site.")])
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Hitch", "Site", "Finish"])
     lv.scenery(seed=9)
