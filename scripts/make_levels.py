@@ -9,7 +9,7 @@ test runs it). Naming level numbers writes only those.
 import argparse
 import filecmp
 import glob
-import importlib.util
+import importlib
 import os
 import shutil
 import sys
@@ -26,10 +26,8 @@ def level_scripts():
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.build()
+    # The level folder is on the import path, so each level script is a module by its own name.
+    return importlib.import_module(os.path.splitext(os.path.basename(path))[0]).build()
 
 
 def main():

@@ -8,7 +8,7 @@ missions on the way included), against half the limit.
 """
 
 import glob
-import importlib.util
+import importlib
 import json
 import os
 import subprocess
@@ -28,10 +28,7 @@ def stats(level):
     path = os.path.join(HERE, f"level{level:02d}.py")
     if not os.path.exists(path):
         return None
-    spec = importlib.util.spec_from_file_location(f"level{level:02d}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.build().stats()
+    return importlib.import_module(f"level{level:02d}").build().stats()
 
 
 def scenarios(level):
