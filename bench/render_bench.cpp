@@ -24,19 +24,29 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-// Draws `scene` after `warmup` frames at a quality level (level `level` in the driving scene) and
-// reports the draw times.
-void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality) {
+
+// Runs `draw` with a hidden GL window of the window's own set-up current, or skips the benchmark
+// saying why there is none.
+template <class F>
+void in_hidden_window(benchmark::State& state, F&& draw) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display to draw in");
     return;
   }
   {
     hl::SdlSession sdl;
-    if (std::string err = hl::open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty()) {
+    if (std::string err = hl::open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty())
       state.SkipWithError(err.c_str());
-      return;
-    }
+    else
+      draw();
+  }
+  SDL_Quit();
+}
+
+// Draws `scene` after `warmup` frames at a quality level (level `level` in the driving scene) and
+// reports the draw times.
+void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality) {
+  in_hidden_window(state, [&] {
     hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
     MainMenu::levelNo = level;
     engine.scenes->open_now(scene);
@@ -66,8 +76,7 @@ void measure(benchmark::State& state, const char* scene, int level, int warmup, 
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["max_ms"] = ms.back();
     MainMenu::levelNo = 0;
-  }
-  SDL_Quit();
+  });
 }
 
 void BM_RenderLevel(benchmark::State& state) {
@@ -87,16 +96,7 @@ BENCHMARK(BM_RenderMenuShow)->Iterations(200)->Unit(benchmark::kMillisecond);
 // Each iteration loads the menu afresh and opens its panels one after another; every panel's
 // first frame (the command, the engine frame, the scene and the widgets) is timed.
 void BM_MenuPanelFirstFrames(benchmark::State& state) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no display to draw in");
-    return;
-  }
-  {
-    hl::SdlSession sdl;
-    if (std::string err = hl::open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty()) {
-      state.SkipWithError(err.c_str());
-      return;
-    }
+  in_hidden_window(state, [&] {
     const char* commands[] = {"play", "parking", "backfromlevel", "backfromselection", "setting", "cont", "exit", "no"};
     std::vector<double> ms, steady;
     for (auto _ : state) {
@@ -152,8 +152,7 @@ void BM_MenuPanelFirstFrames(benchmark::State& state) {
       std::sort(steady.begin(), steady.end());
       state.counters["steady_p50_ms"] = steady[steady.size() / 2];
     }
-  }
-  SDL_Quit();
+  });
 }
 BENCHMARK(BM_MenuPanelFirstFrames)->Iterations(5)->Unit(benchmark::kMillisecond);
 
