@@ -161,10 +161,14 @@ def fade(name="Fade"):
         {"type": "Image", "rect": [-700, -400, 1400, 800], "color": [0.02, 0.02, 0.03, 1]}]}
 
 
+# Mission popups stand below the driving display's top bar, which they must not cover.
+POPUP_RECT = [-260, -40, 520, 190]
+
+
 def popup_panel(name, title, text, target):
     """A small panel with an OK button that hides `target` (the panel itself by default)."""
     return {"name": name, "id": target, "components": [
-        {"type": "Image", "rect": [-260, 60, 520, 190], "color": [0.08, 0.1, 0.14, 0.92]},
+        {"type": "Image", "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]},
         {"type": "PanelSwitch"}], "children": [
         {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 35, 480, 50], "font_size": 30}]},
         {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -15, 480, 40], "font_size": 22}]},
@@ -337,7 +341,7 @@ def coupling_point(lv, pose, tag, sid="coupling"):
 def popup_ok(pid, title, text, sid):
     """The coupling point's popup: its OK button calls PopupOk."""
     return {"name": "Popup", "id": pid, "components": [
-        {"type": "Image", "rect": [-260, 60, 520, 190], "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
+        {"type": "Image", "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
         {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 35, 480, 50], "font_size": 30}]},
         {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -15, 480, 40], "font_size": 22}]},
         {"name": "Ok", "components": [
