@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Prints the levels' difficulty table: route length, turns of 45 degrees or more, the narrowest
-gap the truck passes, the time limit, and the time from the driving scene's opening to the
-level-complete panel in the scenario that drives the level (its route driven by `follow`, the
-missions on the way included), against half the limit.
+gap the truck passes, the time limit, and two times from the scenario that drives the level (its
+route driven by `follow`): from the start panel's press to the level-complete panel (the drive,
+the missions on the way included) and from the driving scene's opening (intros and films too),
+against half the limit.
 
     python3 scripts/levels/difficulty.py [BINARY]
+    python3 scripts/levels/difficulty.py --check
+
+With --check it runs nothing and fails, naming the level, unless each level asks at least as
+much as the one before: a longer route, no fewer turns and no wider gap.
 """
 
 import glob
@@ -41,13 +46,37 @@ def scenarios(level):
     return found
 
 
+def start_press(script, options):
+    """Game time at which the script presses the level's start panel: only `wait`, `frames` and
+    `step` run frames, so it is the sum of those above the press."""
+    fps = int(options[options.index("--fps") + 1]) if "--fps" in options else 60
+    frames, seconds = 0, 0.0
+    with open(script) as f:
+        for line in f:
+            words = line.split()
+            if not words:
+                continue
+            if words[0] == "wait":
+                frames += round(float(words[1]) * fps)
+            elif words[0] == "frames":
+                frames += int(words[1])
+            elif words[0] == "step":
+                seconds += float(words[1]) * (int(words[2]) if len(words) > 2 else 1)
+            elif words[0] == "click" and (words[1] == "name:Start" or words[1].endswith("/Intro/StartPanel/Start")):
+                return frames / fps + seconds
+    return None
+
+
 def seconds_to_complete(binary, script):
+    """Seconds from the start panel's press and from the driving scene's opening to the
+    level-complete panel, or None when the scenario does not complete the level."""
     options = []
     with open(script) as f:
         for line in f:
             if line.startswith("# options:"):
                 options = line.split(":", 1)[1].split()
                 break
+    pressed = start_press(script, options)
     with tempfile.TemporaryDirectory() as work:
         trace = os.path.join(work, "trace.jsonl")
         subprocess.run([binary, "--headless", "--script", script, "--save", os.path.join(work, "save.db"),
@@ -60,23 +89,54 @@ def seconds_to_complete(binary, script):
                 if event["event"] == "scene.open" and event["args"] == ["GamePlay"]:
                     opened = event["time"]
                 elif event["event"] == "analytics.log" and event["args"][:1] == ["LevelComplete"] and opened is not None:
-                    return event["time"] - opened
+                    return (event["time"] - pressed if pressed is not None else None), event["time"] - opened
     return None
 
 
+def check():
+    """Fails naming each level that asks less than the one before."""
+    faults = []
+    previous = None
+    for level in range(1, 21):
+        s = stats(level)
+        if s is None:
+            faults.append(f"level {level}: no level script")
+            continue
+        if previous:
+            if s["length"] <= previous["length"]:
+                faults.append(f"level {level}: route {s['length']} m, not longer than level {level - 1}'s "
+                              f"{previous['length']} m")
+            if s["turns"] < previous["turns"]:
+                faults.append(f"level {level}: {s['turns']} turns, fewer than level {level - 1}'s {previous['turns']}")
+            if s["narrowest"] > previous["narrowest"]:
+                faults.append(f"level {level}: narrowest gap {s['narrowest']:g} m, wider than level {level - 1}'s "
+                              f"{previous['narrowest']:g} m")
+        previous = s
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
 def main():
+    if sys.argv[1:] == ["--check"]:
+        return check()
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "haulage"))
-    print("| Level | Route | Turns | Narrowest gap | Limit | Scenario's time to the finish |")
-    print("|---|---|---|---|---|---|")
+    print("| Level | Route | Turns | Narrowest gap | Limit | From the start panel | From the scene's opening |")
+    print("|---|---|---|---|---|---|---|")
     for level in range(1, 21):
         s = stats(level)
         t = next((t for t in (seconds_to_complete(binary, path) for path in scenarios(level)) if t), None)
         route = f"{s['length']} m" if s else "–"
         turns = s["turns"] if s else "–"
         gap = f"{s['narrowest']:g} m" if s else "–"
-        taken = f"{t:.0f} s" + (" (over half the limit)" if t > limit(level) / 2 else "") if t else "no scenario reaches it"
-        print(f"| {level} | {route} | {turns} | {gap} | {limit(level)} s | {taken} |")
+        if t:
+            drive = f"{t[0]:.0f} s" if t[0] is not None else "–"
+            taken = f"{t[1]:.0f} s" + (" (over half the limit)" if t[1] > limit(level) / 2 else "")
+        else:
+            drive, taken = "–", "no scenario reaches it"
+        print(f"| {level} | {route} | {turns} | {gap} | {limit(level)} s | {drive} | {taken} |")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
