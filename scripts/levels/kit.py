@@ -264,12 +264,14 @@ class Level:
         """The waypoints of Route/Path as ground points, spawn first."""
         return list(self.route.path)
 
-    def route_aids(self, goals, arrows_every=35.0):
+    def route_aids(self, goals, arrows_every=35.0, fade_in=True):
         """The level's presentation props in one call: guidance arrows along Route/Path leg by leg
         (`Route/Arrows/Leg0` leads to the first goal, `Leg1` to the second...), a flashing
         indicator over each goal, a scrolling strip on the road at the start, a fade from black
         as the level opens, a dust puff at the spawn that removes itself, and houses that turn
-        see-through in front of the driving camera. `goals` names marked poses in route order."""
+        see-through in front of the driving camera. `goals` names marked poses in route order.
+        The fade covers the start panel, and takes its presses, for its first second and a half:
+        `fade_in=False` leaves it out where the panel is the first thing to press."""
         stops = [self.route[g] for g in goals]
         pts = self.route.path
         # Arc length along the path of every waypoint, and of the point nearest each goal.
@@ -315,7 +317,8 @@ class Level:
             {"type": "ParticleSystem", "play_on_awake": True, "rate": 30, "lifetime": 1.2, "speed": 1.5,
              "start_size": 0.6, "color": [0.75, 0.68, 0.55, 0.5]},
             {"type": "Destroyer", "myTime": 4}]})
-        self.top.append(self._fade_in())
+        if fade_in:
+            self.top.append(self._fade_in())
         self.see_through_houses = True
         return self
 

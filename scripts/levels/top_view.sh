@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Draws a level template from straight above, to check a route's shape and what stands beside it:
 #   scripts/levels/top_view.sh LEVEL X Z HEIGHT OUT.png [BINARY]
-# looks down on (X, Z) of level LEVEL's template from HEIGHT metres; the start panel is left out.
+# looks down on (X, Z) of level LEVEL's template from HEIGHT metres; the start panel and the
+# opening fade from black are left out.
 set -euo pipefail
-[ $# -ge 5 ] || { sed -n '2,4p' "$0" >&2; exit 2; }
+[ $# -ge 5 ] || { sed -n '2,5p' "$0" >&2; exit 2; }
 level=$1 x=$2 z=$3 height=$4 out=$5
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary=${6:-$root/build/haulage}
@@ -15,7 +16,7 @@ import json, sys
 work, level, x, z, height = sys.argv[1], sys.argv[2], *map(float, sys.argv[3:6])
 path = f"{work}/levels/Level{level}.json"
 template = json.load(open(path))
-template["object"]["children"] = [c for c in template["object"]["children"] if c.get("name") != "Intro"]
+template["object"]["children"] = [c for c in template["object"]["children"] if c.get("name") not in ("Intro", "LevelFade")]
 json.dump(template, open(path, "w"))
 build = json.load(open(f"{work}/build.json"))
 build["scenes"].insert(0, {"name": "TopView", "file": "scenes/TopView.json"})
