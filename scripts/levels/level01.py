@@ -1,17 +1,19 @@
-"""Level 1: a long first straight with an orange trailer to couple, a turn-off to the plaza where a trailer colour can be bought,
-checkpoints on the way on, and the plain finish."""
+"""Level 1, the first drive of the game: a short straight to the orange trailer, a checkpoint, one
+gentle bend off the main road to the plaza where a trailer colour can be bought, a second
+checkpoint past the plaza's exit, and the plain finish."""
 import kit
 import trailers
 
 
 def build():
-    lv = kit.Level(1, "Level 1: the plaza off a right turn and back, two checkpoints, the plain finish.", width=12)
+    lv = kit.Level(1, "Level 1: the orange trailer, a checkpoint, the plaza off a gentle bend, a checkpoint, the plain finish.",
+                   width=12)
     lv.intro_text = "Drive to the plaza, choose a colour for your trailer, and park on the green mark."
     r = lv.route
-    r.straight(40).mark("Hitch").straight(60).mark("Turnoff").right(90, 22).straight(20).left(90, 22).mark("Plaza")
-    r.straight(100).straight(30).mark("Check1")
-    r.straight(60).left(45, 30).straight(40).mark("Check2")
-    r.straight(50).mark("Finish")
+    # The plaza puts the truck back on the road 60 m past its entry: the second checkpoint and
+    # the finish follow soon after, so the first level stays short.
+    r.straight(30).mark("Hitch").straight(32).mark("Check1").mark("Turnoff").right(45, 35).straight(12).mark("Plaza")
+    r.straight(74).mark("Check2").straight(18).mark("Finish")
     r.straight(12).straight(70, path=False)
     lv.side_road(r["Turnoff"], 60)
     lv.yard("Forecourt", r["Plaza"].ahead(forward=30, right=9), width=20, length=46)
@@ -20,6 +22,8 @@ def build():
         lv.place({"name": name, "prefab": "prefabs/missions/point_levels.json"}, r[name])
     hitching_spot(lv, r)
     lv.finish_plain(r["Finish"])
+    # The first level opens straight onto its start panel, free to press at once.
+    lv.route_aids(["Hitch", "Check1", "Plaza", "Check2", "Finish"], fade_in=False)
     lv.scenery(seed=1)
     return lv
 
