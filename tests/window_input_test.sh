@@ -42,12 +42,15 @@ run() {
 # Steps of a frame are pushed before it runs and its checks follow it.
 
 # A mouse click on Go; two fingers hold Gas and Left together, each releasing its own
-# button; Left's finger slides off before lifting, so only Gas clicks.
+# button; Left's finger slides off before lifting, so only Gas clicks. The last pointer
+# follows the device: mouse, then touch, then mouse again once the mouse moves.
 cat > "$work/touch.events" <<'EOF2'
 frame 5 mouse_down 640 360
 frame 6 mouse_up 640 360
 frame 7 expect_text Status Clicked
+frame 7 expect_pointer mouse
 frame 10 finger_down 1 1160 640
+frame 10 expect_pointer touch
 frame 12 finger_down 2 120 640
 frame 14 expect_text GasState pressed
 frame 14 expect_text LeftState pressed
@@ -64,6 +67,9 @@ frame 35 finger_up 1 1165 645
 frame 36 expect_text GasState released
 frame 36 expect_text Status Gas clicked
 frame 37 expect_touches 0
+frame 37 expect_pointer touch
+frame 38 mouse_move 600 300
+frame 39 expect_pointer mouse
 EOF2
 run touch 40
 

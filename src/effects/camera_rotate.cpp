@@ -23,6 +23,9 @@ void CameraRotate::update() {
   const hl::Input& in = hl::input();
   hl::Camera& cam = *hl::Camera::main();
   float dt = static_cast<float>(hl::engine().clock.delta_time());
+  // The scene picks the mode for the device it expects; the player's own device overrides it.
+  if (in.last_pointer == hl::Pointer::Touch) checkbutton = false;
+  if (in.last_pointer == hl::Pointer::Mouse) checkbutton = true;
   if (checkbutton) {
     if (in.mouse_button(0)) {
       float d = std::clamp(in.axis("Mouse X"), -2.0f, 2.0f);

@@ -1,5 +1,6 @@
 // The showroom's orbit camera: drags turn it around the vehicle, and it drifts slowly when left
-// alone. Mouse mode reads the primary button and "Mouse X"; touch mode reads one finger.
+// alone. Mouse mode reads the primary button and "Mouse X"; touch mode reads one finger. The
+// mode follows the pointing device the player used last.
 #pragma once
 
 #include "platform/scene/component.h"

@@ -21,7 +21,8 @@ const std::map<std::string, std::size_t>& arities() {
       {"mouse_down", 2},     {"mouse_up", 2},   {"mouse_move", 2},      {"finger_down", 3},  {"finger_move", 3},
       {"finger_up", 3},      {"key_down", 1},   {"key_up", 1},          {"pad_attach", 0},   {"pad_detach", 0},
       {"pad_axis", 2},       {"pad_button", 2}, {"expect_throttle", 1}, {"expect_steer", 1}, {"expect_handbrake", 1},
-      {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2},     {"expect_shown", 2}, {"screenshot", 1}};
+      {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2},     {"expect_shown", 2}, {"expect_pointer", 1},
+      {"screenshot", 1}};
   return a;
 }
 
@@ -207,6 +208,13 @@ std::string EventScript::check(long frame, const Input& input, const World& worl
       else if (t->text != s.args[1])
         failure =
             where + "expected the text of \"" + s.args[0] + "\" to be \"" + s.args[1] + "\", it is \"" + t->text + "\"";
+    }
+    if (s.what == "expect_pointer") {
+      const char* names[] = {"none", "mouse", "touch"};
+      const char* got = names[static_cast<int>(input.last_pointer)];
+      if (s.args[0] != "none" && s.args[0] != "mouse" && s.args[0] != "touch")
+        return where + "expect_pointer takes none, mouse or touch";
+      if (s.args[0] != got) failure = where + "expected the " + s.args[0] + " as last pointer, got the " + got;
     }
     if (s.what == "expect_shown") {
       const SceneObject* o = world.find_by_name(s.args[0]);

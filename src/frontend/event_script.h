@@ -12,6 +12,7 @@
 //   expect_key NAME held|released                    a name in Input::keys_held
 //   expect_text OBJECT TEXT...                       the Text of the named object
 //   expect_shown OBJECT yes|no                       whether the named object is active in the scene
+//   expect_pointer none|mouse|touch                  the pointing device used last
 //   screenshot FILE                                  saves the frame as drawn, after its checks
 #pragma once
 

@@ -73,6 +73,7 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
                  : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                         : -1;
       if (slot < 0) break;
+      input_.last_pointer = Pointer::Mouse;
       input_.mouse_buttons[slot] = down;
       if (slot != 0) break;
       glm::vec2 pixel = to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -87,6 +88,7 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      input_.last_pointer = Pointer::Mouse;
       mouse_dx_ += static_cast<float>(e.motion.xrel);
       ui_.pointer_move(UiLayer::kMouse, to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
@@ -185,6 +187,7 @@ void InputFrontEnd::finger(const SDL_TouchFingerEvent& f, const World& world) {
                                               : TouchPhase::Moved;
   int pointer = router_.touch(f.fingerId, phase, ui_.to_canvas(pixel));
   if (pointer < 0) return;
+  input_.last_pointer = Pointer::Touch;
   if (phase == TouchPhase::Began && panel_.is_open()) {
     if (panel_.click(controls_, ui_.to_canvas(pixel), ui_.canvas())) apply(true);
     return;

@@ -88,6 +88,30 @@ TEST_F(Orbit, TouchModeFollowsOneMovingFingerAndCoastsWhileItRests) {
   }
 }
 
+// The scene's mode holds until the player picks up a device; then the mode follows the device
+// used last, both ways, and a finger drives the orbit at once.
+TEST_F(Orbit, TheModeFollowsTheDeviceUsedLast) {
+  const struct {
+    bool scene_mode;
+    hl::Pointer last;
+    bool mode;
+  } cases[] = {{true, hl::Pointer::None, true},   {false, hl::Pointer::None, false},  {true, hl::Pointer::Touch, false},
+               {false, hl::Pointer::Mouse, true}, {false, hl::Pointer::Touch, false}, {true, hl::Pointer::Mouse, true}};
+  for (const auto& c : cases) {
+    orbit->checkbutton = c.scene_mode;
+    engine.input.last_pointer = c.last;
+    frames(1);
+    EXPECT_EQ(orbit->checkbutton, c.mode) << static_cast<int>(c.last);
+  }
+
+  orbit->checkbutton = true;
+  engine.input.last_pointer = hl::Pointer::Touch;
+  engine.input.touches = {{0, hl::TouchPhase::Moved, {}, {2, 0}}};
+  float x = orbit->x;
+  frames(1);
+  EXPECT_FLOAT_EQ(orbit->x, lerp(x, 10.0f, dt() * 3.0f)) << "the first touch frame already orbits by touch";
+}
+
 class SeeThrough : public BuiltSceneTest {
  protected:
   hl::Collider& building(const std::string& tag, std::vector<hl::MaterialRef> materials) {

@@ -10,6 +10,10 @@ namespace hl {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The pointing device the player used last: screens that work differently under a finger
+// (the showroom's orbit) follow it.
+enum class Pointer { None, Mouse, Touch };
+
 struct Touch {
   int id = 0;
   TouchPhase phase = TouchPhase::Began;
@@ -22,6 +26,7 @@ class Input {
   std::vector<Touch> touches;
   bool mouse_buttons[3] = {false, false, false};
   float mouse_x = 0.0f;  // the "Mouse X" axis of this frame
+  Pointer last_pointer = Pointer::None;
   // Raw key names and the actions they hold: "throttle", "brake", "steer_left",
   // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back".
   std::set<std::string> keys_held;
