@@ -1,8 +1,6 @@
 // The route driver: how it rounds and plans a route, and a truck with its trailer following
 // routes through the real frame loop: the test road of bends, a long straight, and the times it
 // waits, gives up or lets go.
-#include "platform/vehicle/route_driver.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/trace/probes.h"
+#include "platform/vehicle/route_driver.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "test_engine.h"
@@ -51,6 +50,48 @@ std::vector<glm::vec2> arc(glm::vec2 start, float radius, int steps, float step_
   return points;
 }
 
+// Route points laid as the level scripts lay them: one at the end of each straight and one every
+// 10 degrees of a bend (degrees > 0 turn right), to the millimetre, from (0, 0) heading +z.
+class LaidRoute {
+ public:
+  LaidRoute& straight(double length) {
+    x_ += length * std::sin(yaw_);
+    z_ += length * std::cos(yaw_);
+    keep();
+    return *this;
+  }
+  LaidRoute& bend(double degrees, double radius) {
+    const int steps = static_cast<int>(std::ceil(std::fabs(degrees) / 10.0));
+    const double step = glm::radians(degrees / steps);
+    const double chord = 2.0 * radius * std::sin(std::fabs(step) / 2.0);
+    for (int i = 0; i < steps; ++i) {
+      x_ += chord * std::sin(yaw_ + step / 2.0);
+      z_ += chord * std::cos(yaw_ + step / 2.0);
+      yaw_ += step;
+      keep();
+    }
+    return *this;
+  }
+  const std::vector<glm::vec2>& points() const { return points_; }
+
+ private:
+  void keep() {
+    points_.emplace_back(static_cast<float>(std::round(x_ * 1000.0) / 1000.0),
+                         static_cast<float>(std::round(z_ * 1000.0) / 1000.0));
+  }
+  std::vector<glm::vec2> points_{{0.0f, 0.0f}};
+  double x_ = 0.0, z_ = 0.0, yaw_ = 0.0;
+};
+
+// A chicane, then a U-turn of two 90 degree bends to one side: the turns where the rounded path
+// once drifted off its points, more at every corner.
+std::vector<glm::vec2> chicane_and_u_turn(double side) {
+  LaidRoute r;
+  r.straight(40).bend(30, 25).bend(-60, 25).bend(30, 25).straight(60);
+  r.bend(side * 90, 20).straight(30).bend(side * 90, 20).straight(60);
+  return r.points();
+}
+
 // ---- the path ----------------------------------------------------------------------------
 
 TEST(RoutePath, RoundsCornersWithinTheCutAndPlansTheSpeedForBendsAndTheStop) {
@@ -82,6 +123,18 @@ TEST(RoutePath, RoundsCornersWithinTheCutAndPlansTheSpeedForBendsAndTheStop) {
     // Near the end the plan is a steady stop, and at the last point it stands.
     EXPECT_NEAR(path.speed_limit(path.length() - 2.0f), std::sqrt(2.0f * limits.deceleration * 2.0f), 0.01f);
     EXPECT_EQ(path.speed_limit(path.length()), 0.0f);
+  }
+}
+
+TEST(RoutePath, KeepsToItsPointsThroughEveryCornerOfALongRoute) {
+  for (const double side : {-1.0, 1.0}) {
+    SCOPED_TRACE(side < 0 ? "U-turn to the left" : "U-turn to the right");
+    const std::vector<glm::vec2> points = chicane_and_u_turn(side);
+    const RoutePath path(points, points.front(), RoutePath::Limits{});
+    for (int i = 0; i < path.point_count(); ++i)
+      EXPECT_LT(glm::distance(path.at(path.point_distance(i)), points[static_cast<std::size_t>(i)]), 0.15f)
+          << "point " << i;
+    EXPECT_LT(glm::distance(path.at(path.length()), points.back()), 0.01f);
   }
 }
 
@@ -192,6 +245,34 @@ TEST(RouteDriver, DrivesTheBendsWithATrailerOnTheRoadTheSameEachTime) {
   EXPECT_EQ(runs[0].frames, runs[1].frames);
   EXPECT_EQ(runs[0].truck, runs[1].truck);
   EXPECT_EQ(runs[0].trailer, runs[1].trailer);
+}
+
+TEST(RouteDriver, TakesAUTurnToEitherSideWithATrailerCloseToThePath) {
+  for (const double side : {-1.0, 1.0}) {
+    SCOPED_TRACE(side < 0 ? "U-turn to the left" : "U-turn to the right");
+    TestEngine t("Yard");
+    SceneObject& truck = t.object("Truck");
+    SceneObject& trailer = t.object("Trailer");
+    t.frames(1);
+    const std::vector<glm::vec2> points = chicane_and_u_turn(side);
+    // The trailer starts behind the first point, the cab stops a little past the last.
+    std::vector<glm::vec2> line = points;
+    line.insert(line.begin(), glm::vec2(0.0f, -20.0f));
+    line.push_back(points.back() + 10.0f * glm::normalize(points.back() - points[points.size() - 2]));
+    follow(route(t, points), 30.0f);
+    float truck_off = 0.0f;
+    float trailer_off = 0.0f;
+    run_follow(t, 120, [&] {
+      for (const glm::vec3 p : {truck.transform_point({0, 0, 2.2f}), truck.transform_point({0, 0, -2.2f})})
+        truck_off = std::max(truck_off, distance_to(line, ground(p)));
+      trailer_off = std::max(trailer_off, distance_to(line, ground(trailer.transform_point({0, 0, -6.8f}))));
+    });
+    EXPECT_FALSE(following());
+    EXPECT_LT(truck_off, 1.0f);
+    // Its axles cut inside a 20 m bend by about a metre, as any trailer's do.
+    EXPECT_LT(trailer_off, 1.5f);
+    EXPECT_LT(glm::distance(ground(truck.position()), points.back()), 1.5f);
+  }
 }
 
 TEST(RouteDriver, HoldsItsSpeedOnALongStraightAndStopsAtTheEnd) {

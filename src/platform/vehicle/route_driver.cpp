@@ -122,8 +122,10 @@ RoutePath::RoutePath(std::span<const glm::vec2> points, glm::vec2 from, const Li
     at = p.at(p.length);
   };
   for (std::size_t k = 1; k < n; ++k) {
+    // Measured along the leg: where the last arc ended a hair past this corner's start, an
+    // unsigned distance would carry the truck on past it and double the error at every corner.
     const glm::vec2 corner_in = corners[k] - heading[k - 1] * tangent[k];
-    add(Piece{at, heading[k - 1], 0.0f, glm::distance(at, corner_in)});
+    add(Piece{at, heading[k - 1], 0.0f, glm::dot(corner_in - at, heading[k - 1])});
     if (k + 1 == n || radius[k] == 0.0f) {
       corner_s[k] = s;
       continue;
