@@ -1,5 +1,5 @@
 """Level 3: a toll to pay or watch an advert for, a yellow trailer to couple in a bay beside the
-road, its delivery to a house round a right turn, and the plain finish."""
+road, the first right-angled turn, its delivery to a house just round it, and the plain finish."""
 import films
 import kit
 import trailers
@@ -43,8 +43,10 @@ def build():
                    width=12)
     lv.intro_text = "Pay the toll, couple the yellow trailer waiting by the road and deliver it to the house."
     r = lv.route
-    r.straight(40).mark("Toll").straight(70).mark("Hitch").straight(50).right(90, 25)
-    r.straight(50).mark("House").straight(90).left(90, 25).straight(50).mark("Finish")
+    # The house delivery puts the truck back on the road 40 m past the house's turn-in; the
+    # finish is 24 m on.
+    r.straight(20).mark("Toll").straight(35).mark("Hitch").straight(34).right(90, 25)
+    r.straight(22).mark("House").straight(64).mark("Finish")
     r.straight(12).straight(70, path=False)
     toll(lv, r["Toll"])
     parking = trailers.delivery_station(lv, r["House"], "house", "#hitch/Popup/Coupled", "YellowT")
