@@ -25,14 +25,23 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Fills and texts have programs of their own: a software renderer would otherwise sample a
+// texture for every pixel of every panel.
+const char* kFlatFragment = R"(#version 330 core
+uniform vec4 u_color;
+out vec4 frag;
+void main() {
+  frag = u_color;
+}
+)";
+
+const char* kTextFragment = R"(#version 330 core
 in vec2 v_uv;
 uniform vec4 u_color;
-uniform bool u_textured;
 uniform sampler2D u_texture;
 out vec4 frag;
 void main() {
-  frag = u_textured ? texture(u_texture, v_uv) * u_color : u_color;
+  frag = texture(u_texture, v_uv) * u_color;
 }
 )";
 
@@ -73,10 +82,12 @@ UiLayer::~UiLayer() {
 std::string UiLayer::init(const std::string& font_file) {
   font_file_ = font_file;
   if (!font(24)) return "cannot open the font " + font_file + ": " + TTF_GetError();
-  if (std::string err = program_.build(kVertex, kFragment); !err.empty()) return err;
-  u_canvas_ = program_.uniform("u_canvas");
-  u_color_ = program_.uniform("u_color");
-  u_textured_ = program_.uniform("u_textured");
+  if (std::string err = flat_.program.build(kVertex, kFlatFragment); !err.empty()) return err;
+  if (std::string err = textured_.program.build(kVertex, kTextFragment); !err.empty()) return err;
+  for (Pass* p : {&flat_, &textured_}) {
+    p->u_canvas = p->program.uniform("u_canvas");
+    p->u_color = p->program.uniform("u_color");
+  }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -117,8 +128,22 @@ glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
 glm::vec4 UiLayer::rect_of(const Widget& widget) const { return layout_rect(widget, canvas_); }
 
 void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
-  glUniform4f(u_color_, color.r, color.g, color.b, color.a);
-  glUniform1i(u_textured_, texture ? 1 : 0);
+  Pass& pass = texture ? textured_ : flat_;
+  if (current_ != &pass) {
+    current_ = &pass;
+    glUseProgram(pass.program.id());
+    glUniform2f(pass.u_canvas, canvas_.x, canvas_.y);
+  }
+  // Opaque fills replace what lies below without reading it back.
+  const bool blend = texture || color.a < 1.0f;
+  if (blend != blending_) {
+    blending_ = blend;
+    if (blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+  }
+  glUniform4f(pass.u_color, color.r, color.g, color.b, color.a);
   if (texture) glBindTexture(GL_TEXTURE_2D, texture);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                GL_STREAM_DRAW);
@@ -230,9 +255,9 @@ void UiLayer::begin_pass() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
+  blending_ = true;
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
-  glUniform2f(u_canvas_, canvas_.x, canvas_.y);
+  current_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

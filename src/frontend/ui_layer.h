@@ -113,8 +113,13 @@ class UiLayer {
   void touched(Touch what, const Widget& w);
   TTF_Font* font(int pixel_size);
 
-  GlProgram program_;
-  GLint u_canvas_ = -1, u_color_ = -1, u_textured_ = -1;
+  struct Pass {
+    GlProgram program;
+    GLint u_canvas = -1, u_color = -1;
+  };
+  Pass flat_, textured_;
+  const Pass* current_ = nullptr;  // in use since the pass began
+  bool blending_ = true;
   GLuint vao_ = 0, vbo_ = 0;
   std::vector<float> vertices_;
   std::string font_file_;
