@@ -26,7 +26,10 @@ constexpr int kMaxLights = 8;
 // Objects smaller than this radius on screen, in pixels, would not show; they are skipped.
 constexpr float kVisiblePixels = 0.75f;
 
-const char* kVertex = R"(#version 330 core
+// The world's shaders come in variants: lit per pixel with point and spot lights and fog, or
+// per vertex by the sun and sky alone (the cheap one for software renderers), each with and
+// without a texture, so that untextured meshes never sample one.
+const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -37,30 +40,52 @@ layout(location = 11) in vec4 i_color;
 layout(location = 12) in vec4 i_emission;  // alpha 1: a screen, shown at its own brightness
 layout(location = 13) in vec4 i_uv;
 uniform mat4 u_view_projection;
-out vec3 v_world;
-out vec3 v_normal;
 out vec2 v_uv;
 flat out vec4 v_color;  // a model's colours change only between triangles
+#ifdef PER_VERTEX
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+out vec3 v_light;
+flat out vec3 v_glow;
+#else
+out vec3 v_world;
+out vec3 v_normal;
 flat out vec4 v_emission;
+#endif
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = i_normal * a_normal;
   v_uv = a_uv * i_uv.zw + i_uv.xy;
   v_color = a_color * i_color;
+#ifdef PER_VERTEX
+  vec3 n = normalize(i_normal * a_normal);
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+  v_light = mix(light, vec3(1.0), i_emission.a);
+  v_glow = i_emission.rgb;
+#else
+  v_world = world.xyz;
+  v_normal = i_normal * a_normal;
   v_emission = i_emission;
+#endif
   gl_Position = u_view_projection * world;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec3 v_world;
-in vec3 v_normal;
+const char* kFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
-flat in vec4 v_emission;
+#ifdef TEXTURED
 uniform sampler2D u_texture;
-uniform bool u_textured;
+#endif
+out vec4 frag;
+#ifdef PER_VERTEX
+in vec3 v_light;
+flat in vec3 v_glow;
+#else
+in vec3 v_world;
+in vec3 v_normal;
+flat in vec4 v_emission;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
@@ -72,9 +97,16 @@ uniform int u_light_count;
 uniform vec4 u_light_pos[8];    // xyz position, w one over the range squared
 uniform vec4 u_light_dir[8];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
 uniform vec4 u_light_color[8];  // rgb colour times intensity, w one over the cone's soft width
-out vec4 frag;
+#endif
 void main() {
-  vec4 base = u_textured ? v_color * texture(u_texture, v_uv) : v_color;
+#ifdef TEXTURED
+  vec4 base = v_color * texture(u_texture, v_uv);
+#else
+  vec4 base = v_color;
+#endif
+#ifdef PER_VERTEX
+  frag = vec4(base.rgb * v_light + v_glow, base.a);
+#else
   vec3 n = normalize(v_normal);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
   for (int i = 0; i < u_light_count; ++i) {
@@ -91,6 +123,7 @@ void main() {
     c = mix(c, u_fog_color, 1.0 - exp(-f * f));
   }
   frag = vec4(c, base.a);
+#endif
 }
 )";
 
@@ -177,9 +210,9 @@ constexpr std::size_t kInstanceFloats = 37;
 // cores without a GPU: the world at half the window's pixels, no fog, sun and sky light only,
 // screens in the world every fourth frame. High is the full look.
 SceneRenderer::Quality SceneRenderer::quality_of(int level) {
-  if (level <= 0) return {0.5f, false, 0, 4};
-  if (level == 1) return {0.75f, true, 4, 2};
-  return {1.0f, true, kMaxLights, 2};
+  if (level <= 0) return {0.5f, false, 0, 4, true};
+  if (level == 1) return {0.75f, true, 4, 2, false};
+  return {1.0f, true, kMaxLights, 2, false};
 }
 
 namespace {
@@ -231,22 +264,29 @@ SceneRenderer::~SceneRenderer() {
 }
 
 std::string SceneRenderer::init() {
-  if (std::string err = program_.build(kVertex, kFragment); !err.empty()) return err;
+  for (int per_vertex = 0; per_vertex < 2; ++per_vertex)
+    for (int textured = 0; textured < 2; ++textured) {
+      std::string defines = "#version 330 core\n";
+      if (per_vertex) defines += "#define PER_VERTEX\n";
+      if (textured) defines += "#define TEXTURED\n";
+      WorldShader& w = shaders_[per_vertex][textured];
+      const std::string vertex = defines + kVertex, fragment = defines + kFragment;
+      if (std::string err = w.program.build(vertex.c_str(), fragment.c_str()); !err.empty()) return err;
+      w.view_projection = w.program.uniform("u_view_projection");
+      w.sun_dir = w.program.uniform("u_sun_dir");
+      w.sun_color = w.program.uniform("u_sun_color");
+      w.sky = w.program.uniform("u_sky");
+      w.ground = w.program.uniform("u_ground");
+      w.eye = w.program.uniform("u_eye");
+      w.fog_color = w.program.uniform("u_fog_color");
+      w.fog_density = w.program.uniform("u_fog_density");
+      w.light_count = w.program.uniform("u_light_count");
+      w.light_pos = w.program.uniform("u_light_pos");
+      w.light_dir = w.program.uniform("u_light_dir");
+      w.light_color = w.program.uniform("u_light_color");
+      w.texture = w.program.uniform("u_texture");
+    }
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
-  u_view_projection_ = program_.uniform("u_view_projection");
-  u_sun_dir_ = program_.uniform("u_sun_dir");
-  u_sun_color_ = program_.uniform("u_sun_color");
-  u_sky_ = program_.uniform("u_sky");
-  u_ground_ = program_.uniform("u_ground");
-  u_eye_ = program_.uniform("u_eye");
-  u_fog_color_ = program_.uniform("u_fog_color");
-  u_fog_density_ = program_.uniform("u_fog_density");
-  u_light_count_ = program_.uniform("u_light_count");
-  u_light_pos_ = program_.uniform("u_light_pos");
-  u_light_dir_ = program_.uniform("u_light_dir");
-  u_light_color_ = program_.uniform("u_light_color");
-  u_texture_ = program_.uniform("u_texture");
-  u_textured_ = program_.uniform("u_textured");
   p_view_projection_ = particle_program_.uniform("u_view_projection");
   p_right_ = particle_program_.uniform("u_right");
   p_up_ = particle_program_.uniform("u_up");
@@ -474,8 +514,12 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
     glBindVertexArray(items_[i].mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     set_instance_attributes(i);
+    const WorldShader& shader = shaders_[quality_.per_vertex][items_[i].texture != textures_.white()];
+    if (&shader != current_shader_) {
+      current_shader_ = &shader;
+      glUseProgram(shader.program.id());
+    }
     glBindTexture(GL_TEXTURE_2D, items_[i].texture);
-    glUniform1i(u_textured_, items_[i].texture != textures_.white());
     glDrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++draw_calls_;
     i = j;
@@ -534,10 +578,12 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     items_.push_back({mesh, resolve_texture(d.material, excluded_texture), alpha < 0.999f ? distance : -1.0f, distance,
                       static_cast<std::uint32_t>(i)});
   }
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+  const GLuint white = textures_.white();
+  std::sort(items_.begin(), items_.end(), [white](const Item& a, const Item& b) {
     if ((a.depth < 0.0f) != (b.depth < 0.0f)) return a.depth < 0.0f;
     if (a.depth >= 0.0f) return a.depth > b.depth;
     if (a.mesh->ground != b.mesh->ground) return b.mesh->ground;
+    if ((a.texture == white) != (b.texture == white)) return a.texture == white;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.texture != b.texture) return a.texture < b.texture;
     return a.distance < b.distance;
@@ -557,16 +603,6 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   }
   drawn_objects_ += items_.size();
 
-  glUseProgram(program_.id());
-  glUniformMatrix4fv(u_view_projection_, 1, GL_FALSE, glm::value_ptr(v.view_projection));
-  glUniform3fv(u_sun_dir_, 1, glm::value_ptr(sun_dir_));
-  glUniform3fv(u_sun_color_, 1, glm::value_ptr(sun_color_));
-  glUniform3f(u_sky_, 0.46f, 0.52f, 0.62f);
-  glUniform3f(u_ground_, 0.3f, 0.28f, 0.25f);
-  glUniform3fv(u_eye_, 1, glm::value_ptr(v.eye));
-  glUniform3fv(u_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
-  glUniform1f(u_fog_density_, quality_.fog ? 1.8f / v.far_clip : 0.0f);
-  glUniform1i(u_texture_, 0);
   glActiveTexture(GL_TEXTURE0);
 
   // The lights nearest the eye that can reach what it sees, as the shader takes only a few.
@@ -590,12 +626,25 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     dir[i] = glm::vec4(o.forward(), spot ? edge : -2.0f);
     color[i] = glm::vec4(glm::vec3(l.color) * l.intensity, spot ? 1.0f / std::max(full - edge, 1e-4f) : 1.0f);
   }
-  glUniform1i(u_light_count_, static_cast<GLint>(count));
-  if (count) {
-    glUniform4fv(u_light_pos_, static_cast<GLsizei>(count), glm::value_ptr(pos[0]));
-    glUniform4fv(u_light_dir_, static_cast<GLsizei>(count), glm::value_ptr(dir[0]));
-    glUniform4fv(u_light_color_, static_cast<GLsizei>(count), glm::value_ptr(color[0]));
+  for (WorldShader& w : shaders_[quality_.per_vertex]) {
+    glUseProgram(w.program.id());
+    glUniformMatrix4fv(w.view_projection, 1, GL_FALSE, glm::value_ptr(v.view_projection));
+    glUniform3fv(w.sun_dir, 1, glm::value_ptr(sun_dir_));
+    glUniform3fv(w.sun_color, 1, glm::value_ptr(sun_color_));
+    glUniform3f(w.sky, 0.46f, 0.52f, 0.62f);
+    glUniform3f(w.ground, 0.3f, 0.28f, 0.25f);
+    glUniform3fv(w.eye, 1, glm::value_ptr(v.eye));
+    glUniform3fv(w.fog_color, 1, glm::value_ptr(glm::vec3(v.background)));
+    glUniform1f(w.fog_density, quality_.fog ? 1.8f / v.far_clip : 0.0f);
+    glUniform1i(w.texture, 0);
+    glUniform1i(w.light_count, static_cast<GLint>(count));
+    if (count) {
+      glUniform4fv(w.light_pos, static_cast<GLsizei>(count), glm::value_ptr(pos[0]));
+      glUniform4fv(w.light_dir, static_cast<GLsizei>(count), glm::value_ptr(dir[0]));
+      glUniform4fv(w.light_color, static_cast<GLsizei>(count), glm::value_ptr(color[0]));
+    }
   }
+  current_shader_ = nullptr;
 
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   if (instances_.size() > instance_capacity_) {

@@ -38,6 +38,7 @@ class SceneRenderer {
     bool fog;
     int lights;        // point and spot lights shaded besides the sun and sky
     int screen_every;  // screens in the world refresh every this many frames
+    bool per_vertex;   // lit per vertex by the sun and sky alone, the others per pixel
   };
   static Quality quality_of(int level);
 
@@ -116,10 +117,15 @@ class SceneRenderer {
   void release_scaled_target();
   void report_stats() const;
 
-  GlProgram program_, particle_program_;
-  GLint u_view_projection_ = -1, u_sun_dir_ = -1, u_sun_color_ = -1, u_sky_ = -1, u_ground_ = -1, u_eye_ = -1,
-        u_fog_color_ = -1, u_fog_density_ = -1, u_light_count_ = -1, u_light_pos_ = -1, u_light_dir_ = -1,
-        u_light_color_ = -1, u_texture_ = -1, u_textured_ = -1;
+  // A variant of the world's shader and its uniforms' locations.
+  struct WorldShader {
+    GlProgram program;
+    GLint view_projection = -1, sun_dir = -1, sun_color = -1, sky = -1, ground = -1, eye = -1, fog_color = -1,
+          fog_density = -1, light_count = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1;
+  };
+  WorldShader shaders_[2][2];  // lit per vertex or per pixel, with a texture or without
+  const WorldShader* current_shader_ = nullptr;
+  GlProgram particle_program_;
   GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1;
   GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0;
   std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
