@@ -1,16 +1,16 @@
 """Level 6: a coupling point for a low loader ("CLoader") on the way, the gate that the coupling
-arms and the truck opens, a left turn, and the plain finish."""
+arms and the truck opens, a left turn and a right bend, and the plain finish."""
 import films
 import kit
 import trailers
 
 
 def build():
-    lv = kit.Level(6, "Level 6: a coupling point for a low loader, the gate it arms, the plain finish.", width=12)
+    lv = kit.Level(6, "Level 6: a coupling point for a low loader, the gate it arms, the plain finish.", width=11)
     lv.intro_text = "Drive over the coupling point to take the low loader, then on through the gate to the finish."
     r = lv.route
-    r.straight(60).mark("Couple").straight(70).mark("Gate").straight(40).left(90, 26)
-    r.straight(80).mark("Finish")
+    r.straight(60).mark("Couple").straight(60).mark("Gate").straight(30).left(90, 22)
+    r.straight(20).right(45, 30).straight(22).mark("Finish")
     r.straight(12).straight(70, path=False)
     trailers.coupling_point(lv, r["Couple"], "CLoader")
     trailers.gate(lv, r["Gate"])

@@ -1,15 +1,15 @@
 """Level 7: an orange trailer coupled at a hitching spot, its delivery to the showroom round a
-left turn, and the showroom level's finish (FinishLine7)."""
+left turn, a right bend, and the showroom level's finish (FinishLine7)."""
 import kit
 import trailers
 
 
 def build():
-    lv = kit.Level(7, "Level 7: an orange trailer coupled in a bay, its delivery to the showroom, FinishLine7.", width=12)
+    lv = kit.Level(7, "Level 7: an orange trailer coupled in a bay, its delivery to the showroom, FinishLine7.", width=10.5)
     lv.intro_text = "Couple the orange trailer waiting by the road, deliver it to the showroom and park at the finish."
     r = lv.route
-    r.straight(60).mark("Hitch").straight(60).left(90, 26)
-    r.straight(50).mark("Showroom").straight(100).right(45, 30).straight(40).mark("Finish")
+    r.straight(60).mark("Hitch").straight(40).left(90, 22)
+    r.straight(35).mark("Showroom").straight(50).right(45, 25).straight(23).mark("Finish")
     r.straight(12).straight(70, path=False)
     parking = trailers.delivery_station(lv, r["Showroom"], "showroom", "#hitch/Popup/Coupled", "OrangeT")
     trailers.hitching_spot(lv, r["Hitch"], "OrangeT", "showroom", parking)

@@ -1,5 +1,5 @@
 """Level 9: a white trailer coupled at a hitching spot, its delivery to the construction site
-round a bend, and the plain finish."""
+round a left turn, a right bend, and the plain finish."""
 import films
 import kit
 import trailers
@@ -7,11 +7,11 @@ import trailers
 
 def build():
     lv = kit.Level(9, "Level 9: a white trailer coupled in a bay, its delivery to the construction site, the plain finish.",
-                   width=12)
+                   width=10)
     lv.intro_text = "Couple the white trailer waiting by the road and deliver it to the construction site."
     r = lv.route
-    r.straight(60).mark("Hitch").straight(50).left(90, 26)
-    r.straight(60).mark("Site").straight(90).mark("Finish")
+    r.straight(60).mark("Hitch").straight(50).left(90, 20)
+    r.straight(50).mark("Site").straight(45).right(60, 22).straight(26.5).mark("Finish")
     r.straight(12).straight(70, path=False)
     parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "WhiteT")
     trailers.hitching_spot(lv, r["Hitch"], "WhiteT", "construction site", parking)

@@ -1,16 +1,16 @@
 """Level 10: a yellow trailer coupled at a hitching spot, its delivery to the construction site
-round a bend, and the plain finish."""
+round a right turn, a left turn, and the plain finish."""
 import kit
 import trailers
 
 
 def build():
     lv = kit.Level(10, "Level 10: a yellow trailer coupled in a bay, its delivery to the construction site, the plain finish.",
-                   width=12)
+                   width=10)
     lv.intro_text = "Couple the yellow trailer waiting by the road and deliver it to the construction site."
     r = lv.route
-    r.straight(60).mark("Hitch").straight(50).right(60, 30)
-    r.straight(60).mark("Site").straight(90).mark("Finish")
+    r.straight(60).mark("Hitch").straight(50).right(90, 20)
+    r.straight(50).mark("Site").straight(45).left(90, 20).straight(30).mark("Finish")
     r.straight(12).straight(70, path=False)
     parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "YellowT")
     trailers.hitching_spot(lv, r["Hitch"], "YellowT", "construction site", parking)
