@@ -1,5 +1,6 @@
-"""Level 4: a film of the route, then the level's own truck to a hand-over yard, where a second
-truck takes the drive on to the finish."""
+"""Level 4: a film of the route, then the level's own truck round a right-angled turn to a
+hand-over yard, where a second truck takes the drive on to the finish. The road is a little
+narrower than on the first three levels."""
 
 import math
 
@@ -8,15 +9,15 @@ import kit
 
 def build():
     lv = kit.Level(4, "Level 4: a film of the route, the level's own truck to the hand-over yard, "
-                      "then the second truck to the finish.", width=12)
+                      "then the second truck to the finish.", width=11.5)
     lv.intro_text = "Yard truck to the hand-over, then the second truck to the finish."
     r = lv.route
     r.straight(70).right(90, 25).straight(60).mark("Handover")
-    r.straight(50).left(60, 30).straight(70).mark("Finish")
+    r.straight(57).mark("Finish")
     r.straight(12).straight(40, path=False)
     lv.yard("HandoverYard", r["Handover"].ahead(right=14), width=16, length=26)
     lv.finish_plain(r["Finish"])
-    lv.place(hand_over(r["Handover"]), r["Handover"], keep_clear=22)
+    lv.place(hand_over(r["Handover"], r.width), r["Handover"], keep_clear=22)
     lv.place(own_trucks(lv), r.start, keep_clear=0)
     lv.film_intro(tour(r))
     lv.route_aids(["Handover", "Finish"])
@@ -76,10 +77,9 @@ def own_trucks(lv):
                 {"name": "D0", "position": start.ahead(55).position(kit.ROAD_TOP)}]}]}
 
 
-def hand_over(pose):
-    """`Lv4Finishing`: a trigger across the road at the yard; the yard truck is swapped there
-    for the second truck, which drives on."""
-    w = 12
+def hand_over(pose, w):
+    """`Lv4Finishing`: a trigger across the road (`w` wide) at the yard; the yard truck is
+    swapped there for the second truck, which drives on."""
     return {"name": "Handover", "id": "handover", "components": [
         {"type": "BoxCollider", "size": [w, 4, 4], "center": [0, 2, 0], "is_trigger": True},
         {"type": "Lv4Finishing", "currntCar": "#own/YardTruck", "dummyCar": "#handover/ParkedTruck",
