@@ -1,5 +1,5 @@
-"""Level 5: a turn-off to the oil pump, where the tanker is filled and paid for, then a bend to
-the depot where the finish empties it."""
+"""Level 5: a left turn off the main road to the oil pump, where the tanker is filled and paid
+for, then a right turn to the depot where the finish empties it. The road is narrower again."""
 import math
 
 import kit
@@ -7,11 +7,13 @@ import kit
 
 def build():
     lv = kit.Level(5, "Level 5: the oil pump off a left turn, paid with 200 coins or an advert; the depot finish.",
-                   width=12)
+                   width=11)
     lv.intro_text = "Drive to the oil pump, fill the tanker, pay for the oil and take it to the depot."
     r = lv.route
+    # The pump puts the filled tanker back on the road 50 m past its entry, just before the
+    # second turn.
     r.straight(60).left(90, 22).straight(25).mark("Pump")
-    r.straight(80).right(90, 25).straight(50).mark("Finish")
+    r.straight(58).right(90, 25).straight(21).mark("Finish")
     r.straight(12).straight(70, path=False)
     lv.side_road(r.start.ahead(60), 60)
     lv.yard("Forecourt", r["Pump"].ahead(forward=25, right=8), width=18, length=40)
@@ -45,7 +47,7 @@ def camera_tour(lv, r):
     shots = [shot("Shot0", at(start.ahead(-16, -9), 8), at(start.ahead(14), 1)),
              shot("Shot1", at(pump.ahead(-22, -16), 11), at(yard, 0)),
              shot("Shot2", at(side.ahead(20, -14), 6), at(side.ahead(34), 1)),
-             shot("Shot3", at(pump.ahead(70, -14), 12), at(pump.ahead(95, 10), 0)),
+             shot("Shot3", at(pump.ahead(45, -14), 12), at(pump.ahead(76, 7), 0)),
              shot("Shot4", at(finish.ahead(36, 15), 8), at(finish.ahead(6), 0))]
     lv.film_intro({"name": "Tour", "id": "tour", "components": [
         {"type": "Lv5CutCams", "cameraz": [f"#tour/{s['name']}" for s in shots], "fadeimg": "#tour/Fade",
