@@ -9,7 +9,7 @@ def build():
     lv.intro_text = "Drive to the log yard, let the crane load your truck, and take the logs to the finish."
     r = lv.route
     # The yard puts the loaded truck back on the road 55 m past its gate; the finish is 30 m on.
-    r.straight(60).mark("Turnoff").right(60, 30).straight(25).mark("Yard")
+    r.straight(62).mark("Turnoff").right(60, 30).straight(25).mark("Yard")
     r.straight(85).mark("Finish")
     r.straight(12).straight(70, path=False)
     yard = r["Yard"]
