@@ -165,6 +165,25 @@ void main() {
 }
 )";
 
+// The world drawn below the window's size, stretched over the window with a single triangle:
+// cheaper on a software renderer than a framebuffer blit.
+const char* kUpscaleVertex = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  v_uv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0;
+  gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_frame;
+out vec4 frag;
+void main() {
+  frag = vec4(texture(u_frame, v_uv).rgb, 1.0);
+}
+)";
+
 const char* kPrimitives[] = {"box", "cylinder", "sphere", "capsule", "plane", "ramp", "wheel"};
 
 // The scene's camera looks along +Z with +X to its right; GL's eye space looks along -Z.
@@ -261,6 +280,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &instance_buffer_);
   glDeleteBuffers(1, &particle_buffer_);
   glDeleteVertexArrays(1, &particle_vao_);
+  glDeleteVertexArrays(1, &upscale_vao_);
 }
 
 std::string SceneRenderer::init() {
@@ -287,6 +307,8 @@ std::string SceneRenderer::init() {
       w.texture = w.program.uniform("u_texture");
     }
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
+  if (std::string err = upscale_program_.build(kUpscaleVertex, kUpscaleFragment); !err.empty()) return err;
+  glGenVertexArrays(1, &upscale_vao_);
   p_view_projection_ = particle_program_.uniform("u_view_projection");
   p_right_ = particle_program_.uniform("u_right");
   p_up_ = particle_program_.uniform("u_up");
@@ -704,11 +726,17 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
     glViewport(0, 0, scaled_width, scaled_height);
     render_view(camera_view(Camera::main(), scaled_width, scaled_height), 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scaled_width, scaled_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(upscale_program_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaled_.color);
+    glBindVertexArray(upscale_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -740,15 +768,19 @@ bool SceneRenderer::scaled_target(int width, int height) {
   release_scaled_target();
   scaled_.width = width;
   scaled_.height = height;
-  glGenRenderbuffers(1, &scaled_.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, scaled_.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenTextures(1, &scaled_.color);
+  glBindTexture(GL_TEXTURE_2D, scaled_.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenRenderbuffers(1, &scaled_.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glGenFramebuffers(1, &scaled_.framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_.color);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_.color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -763,7 +795,7 @@ bool SceneRenderer::scaled_target(int width, int height) {
 
 void SceneRenderer::release_scaled_target() {
   glDeleteFramebuffers(1, &scaled_.framebuffer);
-  glDeleteRenderbuffers(1, &scaled_.color);
+  glDeleteTextures(1, &scaled_.color);
   glDeleteRenderbuffers(1, &scaled_.depth);
   scaled_ = {};
 }

@@ -125,9 +125,9 @@ class SceneRenderer {
   };
   WorldShader shaders_[2][2];  // lit per vertex or per pixel, with a texture or without
   const WorldShader* current_shader_ = nullptr;
-  GlProgram particle_program_;
+  GlProgram particle_program_, upscale_program_;
   GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1;
-  GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0;
+  GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0, upscale_vao_ = 0;
   std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
 
   std::filesystem::path data_dir_{"data"}, textures_dir_{"data/textures"};
