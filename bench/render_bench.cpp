@@ -89,9 +89,12 @@ BENCHMARK(BM_RenderLevel)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
-// The menu's first screen, 3 s into the show: the first truck dancing under its spot light.
-void BM_RenderMenuShow(benchmark::State& state) { measure(state, "MainMenu", 0, 180, 2); }
-BENCHMARK(BM_RenderMenuShow)->Iterations(200)->Unit(benchmark::kMillisecond);
+// The menu's first screen, 3 s into the show: the first truck dancing under its spot light. The
+// menu draws at the quality of the settings, low unless the player chose otherwise.
+void BM_RenderMenuShow(benchmark::State& state) {
+  measure(state, "MainMenu", 0, 180, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_RenderMenuShow)->ArgName("quality")->DenseRange(0, 2)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Each iteration loads the menu afresh and opens its panels one after another; every panel's
 // first frame (the command, the engine frame, the scene and the widgets) is timed.
