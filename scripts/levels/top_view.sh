@@ -17,6 +17,13 @@ work, level, x, z, height = sys.argv[1], sys.argv[2], *map(float, sys.argv[3:6])
 path = f"{work}/levels/Level{level}.json"
 template = json.load(open(path))
 template["object"]["children"] = [c for c in template["object"]["children"] if c.get("name") not in ("Intro", "LevelFade")]
+# A mission's own cameras (a barrier's view of its bars) would take the picture from the eye.
+def without_cameras(o):
+    if any(c.get("type") == "Camera" for c in o.get("components", [])):
+        o["active"] = False
+    for c in o.get("children", []):
+        without_cameras(c)
+without_cameras(template["object"])
 json.dump(template, open(path, "w"))
 build = json.load(open(f"{work}/build.json"))
 build["scenes"].insert(0, {"name": "TopView", "file": "scenes/TopView.json"})
