@@ -4,14 +4,14 @@ import trailers
 
 
 def build():
-    lv = kit.Level(14, "Level 14: three corners round a block, with a flatbed coupled on the way.", width=10)
+    lv = kit.Level(14, "Level 14: three corners round a block and a bend to the finish, with a flatbed coupled on the way.", width=10)
     lv.intro_text = (
         "Couple the flatbed, pass both gates and drive round the block to the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(70).mark("Gate")
     r.straight(20).right(90, 16).straight(60).right(90, 16).straight(30).mark("Touch")
-    r.straight(40).left(90, 16).straight(60).mark("Finish")
+    r.straight(40).left(90, 16).straight(20).right(45, 20).straight(25).mark("Finish")
     r.straight(12).straight(70, path=False)
     trailers.coupling_point(lv, r["Couple"], "Bed")
     trailers.gate(lv, r["Gate"])

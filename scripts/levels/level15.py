@@ -4,14 +4,14 @@ import trailers
 
 
 def build():
-    lv = kit.Level(15, "Level 15: a hairpin on the way out and a corner on the way back, with a car carrier coupled on the way.", width=10)
+    lv = kit.Level(15, "Level 15: a bend and a hairpin on the way out, a corner and a bend on the way back, with a car carrier coupled on the way.", width=10)
     lv.intro_text = (
         "Couple the car carrier, turn round the hairpin, wait for the barrier and park on the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(70).mark("Gate")
-    r.straight(30).left(30, 30).straight(40).right(180, 18).straight(40).mark("Barrier")
-    r.straight(30).left(90, 18).straight(60).mark("Finish")
+    r.straight(30).left(45, 30).straight(32).right(180, 18).straight(40).mark("Barrier")
+    r.straight(30).left(90, 18).straight(20).right(45, 20).straight(24).mark("Finish")
     r.straight(12).straight(70, path=False)
     trailers.coupling_point(lv, r["Couple"], "CarTrailer")
     trailers.gate(lv, r["Gate"])
