@@ -66,7 +66,7 @@ void measure(benchmark::State& state, const char* scene, int level, int warmup, 
     std::vector<double> ms;
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      renderer.draw(engine.world, kWidth, kHeight);
+      renderer.draw(engine.world, kWidth, kHeight, ui.backdrop(engine.world));
       ui.draw(engine.world);
       glFinish();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -119,7 +119,7 @@ void BM_MenuPanelFirstFrames(benchmark::State& state) {
         // The loading frames: the scene is built and drawn once behind the loading screen.
         for (int frame = 0; frame < 3; ++frame) {
           engine.run_frame(1.0 / 60);
-          renderer.draw(engine.world, kWidth, kHeight);
+          renderer.draw(engine.world, kWidth, kHeight, ui.backdrop(engine.world));
           ui.draw(engine.world);
         }
         glFinish();
@@ -129,7 +129,7 @@ void BM_MenuPanelFirstFrames(benchmark::State& state) {
           const auto start = std::chrono::steady_clock::now();
           menu.MenuSelection(command);
           engine.run_frame(1.0 / 60);
-          renderer.draw(engine.world, kWidth, kHeight);
+          renderer.draw(engine.world, kWidth, kHeight, ui.backdrop(engine.world));
           ui.draw(engine.world);
           glFinish();
           ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -140,7 +140,7 @@ void BM_MenuPanelFirstFrames(benchmark::State& state) {
           menu.MenuSelection(command);
           const auto start = std::chrono::steady_clock::now();
           engine.run_frame(1.0 / 60);
-          renderer.draw(engine.world, kWidth, kHeight);
+          renderer.draw(engine.world, kWidth, kHeight, ui.backdrop(engine.world));
           ui.draw(engine.world);
           glFinish();
           steady.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

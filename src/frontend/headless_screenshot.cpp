@@ -30,8 +30,8 @@ class HiddenWindowCanvas : public OffscreenCanvas {
 
   std::string draw(const World& world, const std::string& file) override {
     constexpr int kWidth = 1280, kHeight = 720;
-    renderer_->draw(world, kWidth, kHeight);
     ui_->resize(kWidth, kHeight);
+    renderer_->draw(world, kWidth, kHeight, ui_->backdrop(world));
     ui_->draw(world);
     return save_screenshot(file, kWidth, kHeight);
   }

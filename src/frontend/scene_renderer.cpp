@@ -47,6 +47,7 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
+uniform vec4 u_tint;
 out vec3 v_light;
 flat out vec3 v_glow;
 #else
@@ -61,8 +62,8 @@ void main() {
 #ifdef PER_VERTEX
   vec3 n = normalize(i_normal * a_normal);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
-  v_light = mix(light, vec3(1.0), i_emission.a);
-  v_glow = i_emission.rgb;
+  v_light = mix(light, vec3(1.0), i_emission.a) * (1.0 - u_tint.a);
+  v_glow = i_emission.rgb * (1.0 - u_tint.a) + u_tint.rgb * u_tint.a;
 #else
   v_world = world.xyz;
   v_normal = i_normal * a_normal;
@@ -93,6 +94,7 @@ uniform vec3 u_ground;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
+uniform vec4 u_tint;
 uniform int u_light_count;
 uniform vec4 u_light_pos[8];    // xyz position, w one over the range squared
 uniform vec4 u_light_dir[8];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
@@ -122,7 +124,7 @@ void main() {
     float f = u_fog_density * length(v_world - u_eye);
     c = mix(c, u_fog_color, 1.0 - exp(-f * f));
   }
-  frag = vec4(c, base.a);
+  frag = vec4(mix(c, u_tint.rgb, u_tint.a), base.a);
 #endif
 }
 )";
@@ -153,6 +155,7 @@ in vec3 v_world;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
+uniform vec4 u_tint;
 out vec4 frag;
 void main() {
   float puff = 1.0 - smoothstep(0.55, 1.0, length(v_corner));
@@ -161,7 +164,7 @@ void main() {
     float f = u_fog_density * length(v_world - u_eye);
     c = mix(c, u_fog_color, 1.0 - exp(-f * f));
   }
-  frag = vec4(c, v_color.a * puff);
+  frag = vec4(mix(c, u_tint.rgb, u_tint.a), v_color.a * puff);
 }
 )";
 
@@ -305,6 +308,7 @@ std::string SceneRenderer::init() {
       w.light_dir = w.program.uniform("u_light_dir");
       w.light_color = w.program.uniform("u_light_color");
       w.texture = w.program.uniform("u_texture");
+      w.tint = w.program.uniform("u_tint");
     }
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
   if (std::string err = upscale_program_.build(kUpscaleVertex, kUpscaleFragment); !err.empty()) return err;
@@ -315,6 +319,7 @@ std::string SceneRenderer::init() {
   p_eye_ = particle_program_.uniform("u_eye");
   p_fog_color_ = particle_program_.uniform("u_fog_color");
   p_fog_density_ = particle_program_.uniform("u_fog_density");
+  p_tint_ = particle_program_.uniform("u_tint");
 
   glGenBuffers(1, &instance_buffer_);
   glGenBuffers(1, &particle_buffer_);
@@ -566,6 +571,7 @@ void SceneRenderer::draw_particles(const View& v) {
   glUniform3fv(p_eye_, 1, glm::value_ptr(v.eye));
   glUniform3fv(p_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
   glUniform1f(p_fog_density_, quality_.fog ? 1.8f / v.far_clip : 0.0f);
+  glUniform4fv(p_tint_, 1, glm::value_ptr(v.tint));
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -576,7 +582,8 @@ void SceneRenderer::draw_particles(const View& v) {
 }
 
 void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
-  glClearColor(v.background.r, v.background.g, v.background.b, 1.0f);
+  const glm::vec3 clear = glm::mix(glm::vec3(v.background), glm::vec3(v.tint), v.tint.a);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glFrontFace(v.mirrored ? GL_CW : GL_CCW);
@@ -659,6 +666,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     glUniform3fv(w.fog_color, 1, glm::value_ptr(glm::vec3(v.background)));
     glUniform1f(w.fog_density, quality_.fog ? 1.8f / v.far_clip : 0.0f);
     glUniform1i(w.texture, 0);
+    glUniform4fv(w.tint, 1, glm::value_ptr(v.tint));
     glUniform1i(w.light_count, static_cast<GLint>(count));
     if (count) {
       glUniform4fv(w.light_pos, static_cast<GLsizei>(count), glm::value_ptr(pos[0]));
@@ -694,7 +702,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::draw(const World& world, int width, int height) {
+void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 tint) {
   const auto start = std::chrono::steady_clock::now();
   if (engine_running() && engine().options.data_dir != data_dir_) {
     data_dir_ = engine().options.data_dir;
@@ -725,7 +733,9 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   if (quality_.scale < 1.0f && scaled_target(scaled_width, scaled_height)) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
     glViewport(0, 0, scaled_width, scaled_height);
-    render_view(camera_view(Camera::main(), scaled_width, scaled_height), 0);
+    View v = camera_view(Camera::main(), scaled_width, scaled_height);
+    v.tint = tint;
+    render_view(v, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -740,7 +750,9 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    render_view(camera_view(Camera::main(), width, height), 0);
+    View v = camera_view(Camera::main(), width, height);
+    v.tint = tint;
+    render_view(v, 0);
   }
 
   if (!gl_error_reported_)

@@ -44,8 +44,9 @@ class SceneRenderer {
 
   // Needs a current GL context; returns an error text, empty on success.
   std::string init();
-  // Draws at the device's quality level (high without an engine).
-  void draw(const World& world, int width, int height);
+  // Draws at the device's quality level (high without an engine). `tint` (colour, amount) is laid
+  // over the whole view as a flat picture in front of it would be (UiLayer::backdrop).
+  void draw(const World& world, int width, int height, glm::vec4 tint = glm::vec4(0.0f));
 
  private:
   struct GpuMesh {
@@ -87,6 +88,7 @@ class SceneRenderer {
     float far_clip;
     float pixels_per_unit;  // at a distance of one unit
     bool mirrored;          // the view flips handedness, so front faces wind clockwise
+    glm::vec4 tint{0.0f};   // colour and amount mixed into every pixel
   };
   struct LightSlot {
     const Light* light;
@@ -121,12 +123,13 @@ class SceneRenderer {
   struct WorldShader {
     GlProgram program;
     GLint view_projection = -1, sun_dir = -1, sun_color = -1, sky = -1, ground = -1, eye = -1, fog_color = -1,
-          fog_density = -1, light_count = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1;
+          fog_density = -1, light_count = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1;
   };
   WorldShader shaders_[2][2];  // lit per vertex or per pixel, with a texture or without
   const WorldShader* current_shader_ = nullptr;
   GlProgram particle_program_, upscale_program_;
-  GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1;
+  GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1,
+        p_tint_ = -1;
   GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0, upscale_vao_ = 0;
   std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
 

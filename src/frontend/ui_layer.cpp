@@ -278,6 +278,29 @@ void UiLayer::end_pass(std::map<Key, TextTexture>& cache) {
   glDisable(GL_BLEND);
 }
 
+glm::vec4 UiLayer::backdrop(const World& world) {
+  folded_ = nullptr;
+  widget_draw_order(world, order_);
+  for (SceneObject* o : order_)
+    for (auto& c : o->components()) {
+      if (!c->enabled()) continue;
+      auto* i = dynamic_cast<const Image*>(c.get());
+      if (!i) {
+        // The first thing drawn is not a picture.
+        if (dynamic_cast<const Widget*>(c.get())) return glm::vec4(0.0f);
+        continue;
+      }
+      const glm::vec4 r = rect_of(*i);
+      const glm::vec4 color = button_tint(*o, i->color);
+      const bool whole = r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= canvas_.x && r.y + r.w >= canvas_.y;
+      const bool flat = i->fill == "none" || (i->fill == "horizontal" && i->fill_amount >= 1.0f);
+      if (!whole || !flat || color.a <= 0.0f || color.a >= 1.0f) return glm::vec4(0.0f);
+      folded_ = i;
+      return color;
+    }
+  return glm::vec4(0.0f);
+}
+
 // A scene's texts are rendered when it loads, hidden ones too, so that opening a panel later
 // costs no font work; each keeps its texture while its object exists.
 void UiLayer::draw(const World& world) {
@@ -290,16 +313,18 @@ void UiLayer::draw(const World& world) {
   for (SceneObject* o : order_) {
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
-      if (auto* i = dynamic_cast<const Image*>(c.get()))
-        draw_image(*i);
-      else if (auto* b = dynamic_cast<const Button*>(c.get()))
+      if (auto* i = dynamic_cast<const Image*>(c.get())) {
+        if (i != folded_) draw_image(*i);
+      } else if (auto* b = dynamic_cast<const Button*>(c.get())) {
         draw_button(*b);
-      else if (auto* s = dynamic_cast<const Slider*>(c.get()))
+      } else if (auto* s = dynamic_cast<const Slider*>(c.get())) {
         draw_slider(*s);
-      else if (auto* t = dynamic_cast<const Text*>(c.get()))
+      } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
         draw_text(*t);
+      }
     }
   }
+  folded_ = nullptr;
   world.for_each_object([&](SceneObject& o) {
     const bool shown = o.active_in_hierarchy();
     for (auto& c : o.components())

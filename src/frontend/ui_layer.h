@@ -53,6 +53,10 @@ class UiLayer {
   std::string init(const std::string& font_file);
   void resize(int width, int height);
   void set_ui_scale(float ui_scale);
+  // A flat, see-through picture over the whole window drawn before any other widget: its colour
+  // and opacity, to be laid over the scene as it is drawn (SceneRenderer::draw), so that it is not
+  // blended over every pixel once more; the next `draw` then leaves it out. Zero when there is none.
+  glm::vec4 backdrop(const World& world);
   void draw(const World& world);
   void draw_overlay(const std::vector<OverlayItem>& items);
 
@@ -135,6 +139,7 @@ class UiLayer {
   std::map<long long, Pointer> pointers_;
   std::vector<SceneObject*> order_;  // the widgets in drawing order, kept to spare allocations
   Ref<Button> focused_;
+  const Image* folded_ = nullptr;  // the backdrop handed to the scene for the coming draw
 };
 
 }  // namespace hl

@@ -100,8 +100,8 @@ class WindowHost : public console::Host {
 
   void render() {
     SDL_GL_GetDrawableSize(sdl_.window, &width_, &height_);
-    renderer_.draw(engine_.world, width_, height_);
     ui_.resize(width_, height_);
+    renderer_.draw(engine_.world, width_, height_, ui_.backdrop(engine_.world));
     ui_.draw(engine_.world);
     input_.draw_overlay();
   }
@@ -209,8 +209,8 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
         int width = 1280, height = 720;
         auto render = [&] {
           SDL_GL_GetDrawableSize(sdl.window, &width, &height);
-          renderer.draw(engine.world, width, height);
           ui.resize(width, height);
+          renderer.draw(engine.world, width, height, ui.backdrop(engine.world));
           ui.draw(engine.world);
           input.draw_overlay();
         };
