@@ -43,6 +43,7 @@ void Splash::start() {
 
 void LoadingScreen1::start() {
   hl::prefs().set_float(haulage::key::master_volume, 1.0f);
+  hl::scenes().prepare("MainMenu");
   MoveToMainMenu();
 }
 
@@ -50,7 +51,10 @@ void LoadingScreen1::MoveToMainMenu() { invoke("ScenLoading", 6); }
 
 void LoadingScreen1::ScenLoading() { hl::scenes().open("MainMenu"); }
 
-void LoadingScreen::start() { MoveToGameplay(); }
+void LoadingScreen::start() {
+  hl::scenes().prepare("GamePlay");
+  MoveToGameplay();
+}
 
 void LoadingScreen::MoveToGameplay() { invoke("ScenAaana", 3); }
 

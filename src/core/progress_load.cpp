@@ -11,6 +11,8 @@ hl::Task LoadSceneName(std::shared_ptr<hl::AsyncLoad>& async, float maxLoadingTi
   // the frame that asked for it is drawn.
   // 240 frames of 1/60 s sum to a hair under 4 s even in double; the bar's float shows 100%.
   constexpr double kRounding = 1e-9;
+  // Built behind the bar, a slice a frame, so that opening it only reveals it.
+  hl::scenes().prepare(sceneName);
   double elapsed = 0.0;
   while (elapsed + kRounding < maxLoadingTime) {
     co_await hl::end_of_frame();

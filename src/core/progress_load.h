@@ -17,9 +17,10 @@ class Text;
 
 namespace haulage {
 
-// Waits `maxLoadingTime` seconds of game time, counted as LoadingProgress counts them, and
-// the frame in which the full bar is drawn; then loads `sceneName` in the background into
-// `async` and waits frame by frame until it is done; the owner's scene goes with it.
+// Prepares `sceneName` behind the bar while it waits `maxLoadingTime` seconds of game time,
+// counted as LoadingProgress counts them, and the frame in which the full bar is drawn; then
+// opens it in the background into `async` and waits frame by frame until it is done; the
+// owner's scene goes with it.
 hl::Task LoadSceneName(std::shared_ptr<hl::AsyncLoad>& async, float maxLoadingTime, std::string sceneName);
 
 // Fills the slider from 0 to its end over `maxLoadingTime` seconds of game time, at the end

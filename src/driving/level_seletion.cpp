@@ -1,5 +1,6 @@
 #include "driving/level_seletion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -44,6 +45,24 @@ std::string LevelSeletion::content_error() const {
   return {};
 }
 
+namespace {
+
+int played_index(const std::vector<hl::PrefabFile>& levels) {
+  const int index = MainMenu::levelNo - 1;
+  return index < 0 || index >= static_cast<int>(levels.size()) ? -1 : index;
+}
+
+}  // namespace
+
+// Behind the loading bar, the played level's template is read, so that awake only builds it.
+// A file that cannot be read is left for awake to report.
+void LevelSeletion::preload() {
+  try {
+    hl::scenes().builder().document(levels[std::max(0, played_index(levels))].file);
+  } catch (const hl::ContentError&) {
+  }
+}
+
 void LevelSeletion::awake() {
   Instance = hl::Ref<LevelSeletion>(this);
   selectLevel();
@@ -51,8 +70,8 @@ void LevelSeletion::awake() {
 
 void LevelSeletion::selectLevel() {
   Environment->set_active(true);
-  int index = MainMenu::levelNo - 1;
-  if (index < 0 || index >= static_cast<int>(levels.size())) {
+  int index = played_index(levels);
+  if (index < 0) {
     // A driving scene opened without a level chosen (or with one the build lacks) still plays.
     std::fprintf(stderr, "warning: LevelSeletion: levelNo %d has no template; building level 1\n", MainMenu::levelNo);
     index = 0;

@@ -33,6 +33,7 @@ class LevelSeletion : public hl::Behaviour {
   // The intro's camera, set behind the level's spawn looking along its road.
   hl::ObjectRef introCamera;
 
+  void preload() override;
   void awake() override;
   void start() override;
   void update() override;

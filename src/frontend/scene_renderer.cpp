@@ -483,10 +483,26 @@ void SceneRenderer::gather(const World& world) {
 // Models and textures of a new scene are loaded with it, hidden objects' too, so that a panel
 // or camera that shows them later does not stall its first frame.
 void SceneRenderer::prepare(const World& world) {
-  world.for_each_object([&](SceneObject& o) {
-    if (auto* r = o.get<MeshRenderer>())
-      if (resolve_mesh(r->mesh, o.name())) resolve_texture(r->shared_material(0), 0);
-  });
+  world.for_each_object([&](SceneObject& o) { prepare_object(o); });
+}
+
+void SceneRenderer::prepare_object(const SceneObject& o) {
+  if (auto* r = o.get<MeshRenderer>())
+    if (resolve_mesh(r->mesh, o.name())) resolve_texture(r->shared_material(0), 0);
+}
+
+void SceneRenderer::prepare_staged(const World& world) {
+  constexpr auto kBudget = std::chrono::milliseconds(4);
+  if (world.staged_round() != staged_round_) {
+    staged_round_ = world.staged_round();
+    staged_next_ = 0;
+  }
+  // Their fields are set once the whole scene is built.
+  if (!engine_running() || !engine().scenes->prepared_whole()) return;
+  const std::vector<ObjectId>& staged = world.staged();
+  const auto until = std::chrono::steady_clock::now() + kBudget;
+  while (staged_next_ < staged.size() && std::chrono::steady_clock::now() < until)
+    if (const SceneObject* o = world.get(staged[staged_next_++])) prepare_object(*o);
 }
 
 bool SceneRenderer::shown(const std::string& target) const {
@@ -713,6 +729,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
     prepared_scene_ = scene;
     prepare(world);
   }
+  prepare_staged(world);
   gather(world);
   particles_.update(particle_systems_, engine_running() ? engine().clock.game_time() : 0.0);
 

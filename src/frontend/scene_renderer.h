@@ -21,6 +21,7 @@ namespace hl {
 class Camera;
 class Light;
 class ParticleSystem;
+class SceneObject;
 class World;
 struct Material;
 struct MeshData;
@@ -108,6 +109,10 @@ class SceneRenderer {
   GLuint resolve_texture(const Material* m, GLuint excluded);
   void gather(const World& world);
   void prepare(const World& world);
+  void prepare_object(const SceneObject& o);
+  // Of a scene built behind a loading screen, the models and textures of a few objects a
+  // frame, so that neither a loading frame nor its first frame stalls on them.
+  void prepare_staged(const World& world);
   // Whether some drawn material shows the render target of that name.
   bool shown(const std::string& target) const;
   void render_view(const View& v, GLuint excluded_texture);
@@ -154,6 +159,8 @@ class SceneRenderer {
   } scaled_;
   bool scaled_failed_ = false;
   int prepared_scene_ = -1;
+  std::uint64_t staged_round_ = 0;
+  std::size_t staged_next_ = 0;  // the first staged object not prepared yet
 
   std::uint64_t frame_ = 0;
   bool gl_error_reported_ = false;

@@ -1,6 +1,7 @@
 #include "frontend/ui_layer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -330,6 +331,7 @@ void UiLayer::draw(const World& world) {
     for (auto& c : o.components())
       if (auto* t = dynamic_cast<const Text*>(c.get()); t && (!shown || !t->enabled())) keep_text(*t, new_scene);
   });
+  keep_staged_texts(world);
   draw_focus();
   end_pass(texts_);
 }
@@ -339,6 +341,25 @@ void UiLayer::keep_text(const Text& t, bool render) {
     render_text(texts_[&t], t.text, std::max(1, static_cast<int>(std::lround(t.font_size * scale_))));
   } else if (auto it = texts_.find(&t); it != texts_.end()) {
     it->second.used = frame_;
+  }
+}
+
+void UiLayer::keep_staged_texts(const World& world) {
+  constexpr auto kBudget = std::chrono::milliseconds(3);
+  if (world.staged_round() != staged_round_) {
+    staged_round_ = world.staged_round();
+    staged_next_ = 0;
+  }
+  // Their texts are set once the whole scene is built.
+  if (!engine_running() || !engine().scenes->prepared_whole()) return;
+  const std::vector<ObjectId>& staged = world.staged();
+  const auto until = std::chrono::steady_clock::now() + kBudget;
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    const bool render = i == staged_next_ && std::chrono::steady_clock::now() < until;
+    if (render) ++staged_next_;
+    if (const SceneObject* o = world.get(staged[i]))
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<const Text*>(c.get())) keep_text(*t, render);
   }
 }
 

@@ -108,6 +108,8 @@ class UiLayer {
   void draw_text(const Text& t);
   // Keeps a hidden text's texture, rendering it first when `render`.
   void keep_text(const Text& t, bool render);
+  // Renders the texts of a scene built behind a loading screen a few a frame, and keeps them.
+  void keep_staged_texts(const World& world);
   void draw_focus();
   bool held_by_other(long long pointer, const Button* b) const;
   void draw_image(const Image& i);
@@ -132,6 +134,8 @@ class UiLayer {
   std::map<std::string, TextTexture> overlay_texts_;
   unsigned frame_ = 0;
   int prepared_scene_ = -1;
+  std::uint64_t staged_round_ = 0;
+  std::size_t staged_next_ = 0;  // the first staged object whose texts are not rendered yet
   int width_ = 1280, height_ = 720;
   float scale_ = 1.0f;
   float ui_scale_ = 1.0f;

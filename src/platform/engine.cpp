@@ -84,4 +84,8 @@ void Engine::notify_scene_loaded() {
   for (auto& s : systems_) s->scene_loaded();
 }
 
+void Engine::notify_staged_joined() {
+  for (auto& s : systems_) s->staged_joined();
+}
+
 }  // namespace hl

@@ -10,7 +10,8 @@
 //   6. late update hooks (cameras follow here)
 //   7. sequences waiting for the end of the frame
 //   8. objects marked for destruction go, with their children, sequences and delayed calls;
-//      then a scene load requested during the frame replaces the loaded scenes
+//      then a scene load requested during the frame replaces the loaded scenes; else a
+//      scene being prepared behind a loading screen builds one more slice
 //   9. the frame's store writes are committed together
 #pragma once
 
@@ -41,6 +42,8 @@ class EngineSystem {
   virtual void frame(double game_dt, double real_dt) = 0;
   // After the objects of a scene replacement are gone and the new scene is built.
   virtual void scene_loaded() {}
+  // Staged objects joined the world; their awake and on_enable hooks come next.
+  virtual void staged_joined() {}
 };
 
 struct SystemRegistrar {
@@ -83,6 +86,7 @@ class Engine {
   std::unique_ptr<SceneManager> scenes;
 
   void notify_scene_loaded();
+  void notify_staged_joined();
 
  private:
   std::vector<std::unique_ptr<EngineSystem>> systems_;

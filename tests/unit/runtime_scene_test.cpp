@@ -1,5 +1,6 @@
 // Scenes through the real frame loop: replacement and survivors, loads requested in
-// hooks and in the background, templates, copies, lookups and files that fail to load.
+// hooks and in the background, scenes prepared behind a loading screen, templates, copies,
+// lookups and files that fail to load.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
 
+#include "platform/physics/physics_system.h"
 #include "platform/scene/component.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/object.h"
@@ -64,6 +66,19 @@ HL_DECLARE(YardProbe) {
       .field("spawn", &YardProbe::spawn)
       .op("Ping", &YardProbe::ping);
 }
+
+// A behaviour that takes part in physics steps and preloads.
+class StepProbe : public Behaviour, public StepHandler {
+  HL_CLASS(StepProbe, Behaviour)
+ public:
+  std::string label;
+  void preload() override { note(label + ".preload"); }
+  void awake() override { note(label + ".awake"); }
+  void before_step(float) override { note(label + ".step"); }
+  void after_step(float) override {}
+};
+
+HL_DECLARE(StepProbe) { return declare<StepProbe>("StepProbe").field("label", &StepProbe::label); }
 
 struct FrameGuard {
   std::string name;
@@ -255,6 +270,127 @@ TEST_F(Scenes, ACopyRebuildsTheObjectAndKeepsOutsideReferences) {
   EXPECT_EQ(truck.child_count(), 2);
 }
 
+// What opening "Yard" from "Depot" gives: the objects in order, the hooks of the opening frame
+// and of the next, and what the templates' overrides and references made of the copies.
+struct Opened {
+  std::vector<std::string> names, hooks;
+  std::string red_label, red_lid, blue_lid;
+  bool truck_sees_its_mirror = false;
+};
+
+// Prepares "Yard" for `frames` frames (none: not prepared) while "Depot" runs, checking that
+// nothing of it shows, then opens it.
+Opened open_yard(int frames) {
+  Engine e{EngineOptions{test::kRuntimeData, "", true, 1}};
+  e.scenes->open_now("Depot");
+  e.run_frame(test::kFrame);
+  if (frames > 0) e.scenes->prepare("Yard");
+  take_log();
+  const std::size_t depot_objects = e.world.object_count();
+  for (int i = 0; i < frames; ++i) {
+    e.run_frame(test::kFrame);
+    for (const std::string& hook : take_log()) EXPECT_EQ(hook.rfind("dock.", 0), 0u) << hook;
+    EXPECT_EQ(e.world.object_count(), depot_objects);
+    EXPECT_EQ(e.world.find_by_name("Truck"), nullptr);
+    EXPECT_EQ(e.world.find<Text>(), nullptr);
+    EXPECT_TRUE(e.world.find_all<Text>(true).empty());
+  }
+  e.scenes->open("Yard");
+  e.run_frame(test::kFrame);
+  e.run_frame(test::kFrame);
+  Opened o;
+  o.hooks = take_log();
+  for (SceneObject* obj : e.world.objects()) o.names.push_back(obj->name());
+  EXPECT_TRUE(e.world.staged().empty());
+  SceneObject* truck = e.world.find_by_name("Truck");
+  SceneObject* red = e.world.find_by_name("RedCrate");
+  SceneObject* blue = e.world.find_by_name("BlueCrate");
+  if (!truck || !red || !blue) {
+    ADD_FAILURE() << "the yard is not whole";
+    return o;
+  }
+  o.truck_sees_its_mirror = truck->get<YardProbe>()->mirror == truck->find_child("Mirror");
+  o.red_label = red->get<YardProbe>()->label;
+  o.red_lid = red->get<YardProbe>()->sign->text;
+  o.blue_lid = blue->get<YardProbe>()->sign->text;
+  return o;
+}
+
+TEST(PreparedScenes, OpenUnseenSlicesAsIfBuiltAtOnce) {
+  const Opened at_once = open_yard(0);
+  EXPECT_THAT(at_once.names,
+              ElementsAre("Truck", "Mirror", "Lamp", "Keeper", "Badge", "RedCrate", "Lid", "BlueCrate", "Lid"));
+  EXPECT_TRUE(at_once.truck_sees_its_mirror);
+  EXPECT_EQ(at_once.red_label, "red");
+  EXPECT_EQ(at_once.red_lid, "red lid");
+  EXPECT_EQ(at_once.blue_lid, "blue lid");
+  // Part-way (the file read, some objects built) and whole; each frame is one slice.
+  for (int frames : {1, 2, 3, 30}) {
+    SCOPED_TRACE(frames);
+    const Opened prepared = open_yard(frames);
+    EXPECT_EQ(prepared.names, at_once.names);
+    EXPECT_EQ(prepared.hooks, at_once.hooks);
+    EXPECT_TRUE(prepared.truck_sees_its_mirror);
+    EXPECT_EQ(prepared.red_label, at_once.red_label);
+    EXPECT_EQ(prepared.red_lid, at_once.red_lid);
+    EXPECT_EQ(prepared.blue_lid, at_once.blue_lid);
+  }
+}
+
+TEST(PreparedScenes, ShareGrowsToWholeAndOpeningOrPreparingAnotherDropsIt) {
+  Engine e{EngineOptions{test::kRuntimeData, "", true, 1}};
+  e.scenes->open_now("Depot");
+  EXPECT_EQ(e.scenes->prepared_share("Yard"), 0.0);
+  e.scenes->prepare("Yard");
+  double share = 0.0;
+  int frames = 0;
+  for (; share < 1.0 && frames < 100; ++frames) {
+    e.run_frame(test::kFrame);
+    EXPECT_GE(e.scenes->prepared_share("Yard"), share);
+    share = e.scenes->prepared_share("Yard");
+  }
+  EXPECT_EQ(share, 1.0);
+  EXPECT_GT(frames, 3) << "built in slices";
+  EXPECT_EQ(e.scenes->prepared_share("Depot"), 0.0);
+
+  e.scenes->prepare("Lookup");
+  e.run_frame(test::kFrame);
+  EXPECT_EQ(e.scenes->prepared_share("Yard"), 0.0) << "preparing another scene dropped it";
+  EXPECT_GT(e.scenes->prepared_share("Lookup"), 0.0);
+  e.run_frame(test::kFrame);
+  const std::size_t staged = e.world.staged().size();
+  EXPECT_GT(staged, 0u);
+
+  e.scenes->open("Panel");
+  e.run_frame(test::kFrame);
+  EXPECT_EQ(e.scenes->active_name(), "Panel");
+  EXPECT_TRUE(e.world.staged().empty()) << "opening another scene dropped it";
+  EXPECT_EQ(e.scenes->prepared_share("Lookup"), 0.0);
+  e.scenes->prepare("Yard");
+  e.run_frame(test::kFrame);
+  EXPECT_NO_THROW(e.scenes->prepare("Nowhere"));
+  EXPECT_GT(e.scenes->prepared_share("Yard"), 0.0) << "an unknown name is reported and changes nothing";
+}
+
+TEST(PreparedScenes, BehavioursPreloadUnseenAndStepOnceTheirSceneOpens) {
+  Engine e{EngineOptions{test::kRuntimeData, "", true, 1}};
+  e.scenes->open_now("Depot");
+  e.scenes->prepare("Relay");
+  take_log();
+  for (int i = 0; i < 20; ++i) e.run_frame(test::kFrame);
+  auto log = take_log();
+  EXPECT_EQ(count_of(log, "relay.preload"), 1);
+  EXPECT_EQ(count_of(log, "relay.awake"), 0);
+  EXPECT_EQ(count_of(log, "relay.step"), 0) << "a staged object takes no part in physics";
+  e.scenes->open("Relay");
+  e.run_frame(test::kFrame);
+  e.run_frame(test::kFrame);
+  log = take_log();
+  EXPECT_EQ(count_of(log, "relay.preload"), 0);
+  EXPECT_EQ(count_of(log, "relay.awake"), 1);
+  EXPECT_EQ(count_of(log, "relay.step"), 2) << "two steps of 1/120 s a frame, after the opening frame";
+}
+
 class SceneLookups : public test::RuntimeTest {
  protected:
   SceneLookups() { engine.scenes->open_now("Lookup"); }
@@ -370,21 +506,30 @@ TEST_F(SceneErrors, ABadFileNamesFileObjectAndNameAndLeavesNothingBehind) {
        R"([{"name": "Crate", "components": [{"type": "Slider", "min_value": 2, "max_value": 1}]}])",
        {"bad.json", "'Crate'", "Slider", "min_value"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    write("bad.json", c.objects.front() == '[' ? R"({"name": "Bad", "objects": )" + c.objects + "}" : c.objects);
-    Engine engine{EngineOptions{dir, "", true, 1}};
-    engine.scenes->open_now("Good");
-    test::hook_log().clear();
-    try {
-      engine.scenes->open_now("Bad");
-      ADD_FAILURE() << "loaded";
-    } catch (const ContentError& e) {
-      for (const std::string& part : c.named) EXPECT_THAT(e.what(), HasSubstr(part));
+  // Built at once, or prepared first a slice a frame: the same error when it opens.
+  for (const bool prepared : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (prepared ? ", prepared" : ""));
+      write("bad.json", c.objects.front() == '[' ? R"({"name": "Bad", "objects": )" + c.objects + "}" : c.objects);
+      Engine engine{EngineOptions{dir, "", true, 1}};
+      engine.scenes->open_now("Good");
+      test::hook_log().clear();
+      if (prepared) {
+        engine.scenes->prepare("Bad");
+        for (int i = 0; i < 10; ++i) engine.run_frame(test::kFrame);
+        EXPECT_EQ(engine.scenes->prepared_share("Bad"), 1.0);
+        EXPECT_TRUE(engine.world.staged().empty()) << "a failed build leaves nothing staged";
+        EXPECT_THAT(object_names(engine), ElementsAre("Keeper", "Opener"));
+      }
+      try {
+        engine.scenes->open_now("Bad");
+        ADD_FAILURE() << "loaded";
+      } catch (const ContentError& e) {
+        for (const std::string& part : c.named) EXPECT_THAT(e.what(), HasSubstr(part));
+      }
+      EXPECT_THAT(object_names(engine), ElementsAre("Keeper"));
+      EXPECT_THAT(test::hook_log(), Not(Contains(HasSubstr("bad."))));
     }
-    EXPECT_THAT(object_names(engine), ElementsAre("Keeper"));
-    EXPECT_THAT(test::hook_log(), Not(Contains(HasSubstr("bad."))));
-  }
 }
 
 TEST_F(SceneErrors, ABadSceneOpenedFromAHookStopsTheFrameLoop) {

@@ -107,6 +107,7 @@ struct PhysicsSystem::Impl {
   std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
   std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
   std::vector<StepHandler*> handlers;                      // creation order
+  std::vector<StepHandler*> held;                          // of staged objects, creation order
   std::vector<Hitch*> hitches;                             // creation order
   std::vector<Pair> pairs;                                 // by key
   std::uint64_t next_serial = 1;
@@ -672,9 +673,17 @@ void PhysicsSystem::remove(RigidBody& b) {
   s.owners_dirty = true;
 }
 
-void PhysicsSystem::add(StepHandler& h) { impl_->handlers.push_back(&h); }
+void PhysicsSystem::add(StepHandler& h) { (world_staging() ? impl_->held : impl_->handlers).push_back(&h); }
 
-void PhysicsSystem::remove(StepHandler& h) { std::erase(impl_->handlers, &h); }
+void PhysicsSystem::remove(StepHandler& h) {
+  std::erase(impl_->handlers, &h);
+  std::erase(impl_->held, &h);
+}
+
+void PhysicsSystem::staged_joined() {
+  impl_->handlers.insert(impl_->handlers.end(), impl_->held.begin(), impl_->held.end());
+  impl_->held.clear();
+}
 
 void PhysicsSystem::add(Hitch& h) { impl_->hitches.push_back(&h); }
 

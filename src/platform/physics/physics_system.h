@@ -36,7 +36,8 @@ class Collider;
 class Hitch;
 class RigidBody;
 
-// Code that takes part in every physics step, called in creation order.
+// Code that takes part in every physics step, called in creation order. One built with a
+// staged scene takes part once the scene joins the world.
 class StepHandler {
  public:
   StepHandler(const StepHandler&) = delete;
@@ -70,6 +71,7 @@ class PhysicsSystem : public EngineSystem {
 
   void frame(double game_dt, double real_dt) override;
   void scene_loaded() override;
+  void staged_joined() override;
   // One fixed step, as the frame runs it.
   void step();
   std::uint64_t step_count() const;

@@ -55,6 +55,8 @@ class Component {
 };
 
 // Game code. Hooks in the order the engine calls them:
+//   preload      once, when its scene is built behind a loading screen, before the scene
+//                joins the world: reads the files its awake will need, and changes nothing
 //   awake        once, when the object is created (or first activated, if created inactive)
 //   on_enable    each time it becomes enabled on an active object
 //   start        once, before its first update
@@ -67,6 +69,7 @@ class Component {
 class Behaviour : public Component {
   HL_CLASS(Behaviour, Component)
  public:
+  virtual void preload() {}
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}

@@ -85,6 +85,8 @@ class SceneObject {
   void set_survives_scene_load(bool on) { survives_ = on; }
   int scene_index() const { return scene_index_; }
   bool pending_destroy() const { return pending_destroy_; }
+  // Built behind a loading screen and not yet part of the world (see World staging).
+  bool staged() const { return staged_; }
   const std::shared_ptr<const ObjectSource>& source() const { return source_; }
 
  private:
@@ -100,6 +102,7 @@ class SceneObject {
   bool active_in_hierarchy_ = false;
   bool survives_ = false;
   bool pending_destroy_ = false;
+  bool staged_ = false;
   int scene_index_ = 0;
   std::uint64_t sequence_ = 0;  // creation order
   ObjectId parent_;

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -190,7 +191,17 @@ std::shared_ptr<const Json> SceneBuilder::document(const std::string& relative_f
   }
   if (!doc->is_object()) throw ContentError(path.string() + ": the file must hold a JSON object");
   cache_[relative_file] = doc;
+  ++reads_;
   return doc;
+}
+
+void SceneBuilder::check_created() {
+  for (Component* c : created_)
+    if (std::string err = c->content_error(); !err.empty()) {
+      SceneObject& o = c->scene_object();
+      std::string file = o.source() ? o.source()->file + ": " : "";
+      throw ContentError(file + "object '" + o.name() + "': " + c->info().name + ": " + err);
+    }
 }
 
 template <class F>
@@ -202,12 +213,7 @@ ObjectRef SceneBuilder::batch(F&& build) {
   try {
     root = build();
     resolve_fields();
-    for (Component* c : created_)
-      if (std::string err = c->content_error(); !err.empty()) {
-        SceneObject& o = c->scene_object();
-        std::string file = o.source() ? o.source()->file + ": " : "";
-        throw ContentError(file + "object '" + o.name() + "': " + c->info().name + ": " + err);
-      }
+    check_created();
   } catch (...) {
     pending_.clear();
     created_.clear();
@@ -221,22 +227,167 @@ ObjectRef SceneBuilder::batch(F&& build) {
   return root;
 }
 
+namespace {
+
+const Json& scene_objects(const Json& doc, LoadContext& ctx) {
+  for (auto& [key, value] : doc.items())
+    if (key != "name" && key != "objects" && key != "materials" && key != "comment")
+      ctx.fail("unknown key '" + key + "' (a scene has name, objects and materials)");
+  auto it = doc.find("objects");
+  if (it == doc.end() || !it->is_array()) ctx.fail("a scene needs an array 'objects'");
+  return *it;
+}
+
+std::size_t count_nodes(const Json& node) {
+  std::size_t n = 1;
+  if (node.is_object())
+    if (auto c = node.find("children"); c != node.end() && c->is_array())
+      for (const Json& child : *c) n += count_nodes(child);
+  return n;
+}
+
+// A slice stays a few milliseconds on a slow machine: this many objects, or field values,
+// and never more than one file read.
+constexpr std::size_t kObjectsPerSlice = 24;
+constexpr std::size_t kFieldsPerSlice = 400;
+
+}  // namespace
+
 void SceneBuilder::build_scene(const std::string& relative_file, int scene_index) {
   auto doc = document(relative_file);
   batch([&] {
     LoadContext ctx;
     ctx.builder_ = this;
     ctx.file_ = relative_file;
-    for (auto& [key, value] : doc->items())
-      if (key != "name" && key != "objects" && key != "materials" && key != "comment")
-        ctx.fail("unknown key '" + key + "' (a scene has name, objects and materials)");
-    auto it = doc->find("objects");
-    if (it == doc->end() || !it->is_array()) ctx.fail("a scene needs an array 'objects'");
     auto scope = std::make_shared<Scope>();
     scope->file = relative_file;
-    for (const Json& node : *it) build_object(node, doc, relative_file, scope, {}, scene_index, "");
+    for (const Json& node : scene_objects(*doc, ctx))
+      build_object(node, doc, relative_file, scope, {}, scene_index, "");
     return ObjectRef();
   });
+}
+
+void SceneBuilder::stage_scene(const std::string& relative_file, int scene_index) {
+  drop_staged();
+  staged_ = std::make_unique<Staged>();
+  staged_->file = relative_file;
+  staged_->scene_index = scene_index;
+}
+
+bool SceneBuilder::staging(const std::string& relative_file, int scene_index) const {
+  return staged_ && staged_->file == relative_file && staged_->scene_index == scene_index;
+}
+
+double SceneBuilder::staged_progress() const {
+  if (!staged_) return 0.0;
+  const Staged& s = *staged_;
+  switch (s.phase) {
+    case Staged::Phase::Read:
+      return 0.0;
+    case Staged::Phase::Build:
+      return 0.05 + 0.75 * static_cast<double>(s.built) / static_cast<double>(std::max<std::size_t>(1, s.nodes));
+    case Staged::Phase::Resolve:
+      return 0.8 +
+             0.15 * static_cast<double>(s.resolved) / static_cast<double>(std::max<std::size_t>(1, s.pending.size()));
+    case Staged::Phase::Check:
+    case Staged::Phase::Preload:
+      return 0.95;
+    case Staged::Phase::Whole:
+      return 1.0;
+  }
+  return 0.0;
+}
+
+bool SceneBuilder::staged_whole() const { return staged_ && staged_->phase == Staged::Phase::Whole && !staged_->error; }
+
+bool SceneBuilder::stage_step() {
+  if (!staged_ || staged_->phase == Staged::Phase::Whole) return true;
+  Staged& s = *staged_;
+  // The builder's lists are the staged build's for the slice; code placing copies between
+  // slices has its own.
+  std::swap(pending_, s.pending);
+  std::swap(created_, s.created);
+  world().begin_staging();
+  try {
+    stage_slice(s);
+  } catch (...) {
+    s.error = std::current_exception();
+    s.phase = Staged::Phase::Whole;
+  }
+  world().end_staging();
+  std::swap(pending_, s.pending);
+  std::swap(created_, s.created);
+  prefab_stack_.clear();
+  if (s.error) {
+    s.pending.clear();
+    s.created.clear();
+    s.todo.clear();
+    world().drop_staged();
+  }
+  return s.phase == Staged::Phase::Whole;
+}
+
+void SceneBuilder::stage_slice(Staged& s) {
+  LoadContext ctx;
+  ctx.builder_ = this;
+  ctx.file_ = s.file;
+  const std::size_t reads = reads_;
+  switch (s.phase) {
+    case Staged::Phase::Read: {
+      s.doc = document(s.file);
+      const Json& objects = scene_objects(*s.doc, ctx);
+      s.scope = std::make_shared<Scope>();
+      s.scope->file = s.file;
+      for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        s.todo.push_back(StagedNode{&*it, {}, ""});
+        s.nodes += count_nodes(*it);
+      }
+      s.phase = Staged::Phase::Build;
+      return;
+    }
+    case Staged::Phase::Build:
+      for (std::size_t n = 0; n < kObjectsPerSlice && !s.todo.empty() && reads_ == reads; ++n) {
+        StagedNode next = std::move(s.todo.back());
+        s.todo.pop_back();
+        const std::size_t before = s.todo.size();
+        build_object(*next.node, s.doc, s.file, s.scope, next.parent, s.scene_index, next.parent_path, &s.todo);
+        // Children come off the list first to last, as a whole build creates them.
+        std::reverse(s.todo.begin() + static_cast<std::ptrdiff_t>(before), s.todo.end());
+        ++s.built;
+      }
+      if (s.todo.empty()) s.phase = Staged::Phase::Resolve;
+      return;
+    case Staged::Phase::Resolve:
+      for (std::size_t n = 0; n < kFieldsPerSlice && s.resolved < pending_.size() && reads_ == reads; ++n)
+        resolve_field(pending_[s.resolved++]);
+      if (s.resolved == pending_.size()) s.phase = Staged::Phase::Check;
+      return;
+    case Staged::Phase::Check:
+      check_created();
+      s.phase = Staged::Phase::Preload;
+      return;
+    case Staged::Phase::Preload:
+      for (Component* c : created_)
+        if (auto* b = dynamic_cast<Behaviour*>(c)) world().guarded(*b, "preload", [b] { b->preload(); });
+      s.phase = Staged::Phase::Whole;
+      return;
+    case Staged::Phase::Whole:
+      return;
+  }
+}
+
+void SceneBuilder::finish_staged() {
+  while (!stage_step()) {
+  }
+  std::exception_ptr error = staged_ ? staged_->error : nullptr;
+  staged_.reset();
+  if (error) std::rethrow_exception(error);
+}
+
+void SceneBuilder::drop_staged() {
+  if (!staged_) return;
+  staged_.reset();
+  world().drop_staged();
 }
 
 ObjectRef SceneBuilder::instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation, ObjectRef parent,
@@ -274,7 +425,7 @@ ObjectRef SceneBuilder::clone(const SceneObject& original, glm::vec3 position, g
 
 ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<const Json>& doc, const std::string& file,
                                      const std::shared_ptr<Scope>& scope, ObjectRef parent, int scene_index,
-                                     const std::string& parent_path) {
+                                     const std::string& parent_path, std::vector<StagedNode>* later) {
   LoadContext ctx;
   ctx.builder_ = this;
   ctx.file_ = file;
@@ -380,7 +531,11 @@ ObjectRef SceneBuilder::build_object(const Json& node, const std::shared_ptr<con
   if (auto c = node.find("children"); c != node.end()) {
     if (node.find("prefab") != node.end()) ctx.fail("a placed template cannot list 'children'");
     if (!c->is_array()) ctx.fail("'children' must be an array");
-    for (const Json& child : *c) build_object(child, doc, file, scope, ref, scene_index, path);
+    for (const Json& child : *c)
+      if (later)
+        later->push_back(StagedNode{&child, ref, path});
+      else
+        build_object(child, doc, file, scope, ref, scene_index, path);
   }
   if (auto s = node.find("set"); s != node.end()) {
     if (node.find("prefab") == node.end()) ctx.fail("'set' overrides values of a placed template only");
@@ -429,18 +584,20 @@ void SceneBuilder::add_override(SceneObject& root, const std::string& key, const
   pending_.push_back(PendingField{comp, f, &value, scope, file, target_path, cls_name});
 }
 
+void SceneBuilder::resolve_field(const PendingField& p) {
+  LoadContext ctx;
+  ctx.builder_ = this;
+  ctx.scope_ = p.scope;
+  ctx.file_ = p.file;
+  ctx.object_path_ = p.object_path;
+  ctx.component_ = p.component_name;
+  ctx.field_ = p.field->name;
+  ctx.object_ = p.component->object().get();
+  p.field->load(p.component, *p.value, ctx);
+}
+
 void SceneBuilder::resolve_fields() {
-  for (const PendingField& p : pending_) {
-    LoadContext ctx;
-    ctx.builder_ = this;
-    ctx.scope_ = p.scope;
-    ctx.file_ = p.file;
-    ctx.object_path_ = p.object_path;
-    ctx.component_ = p.component_name;
-    ctx.field_ = p.field->name;
-    ctx.object_ = p.component->object().get();
-    p.field->load(p.component, *p.value, ctx);
-  }
+  for (const PendingField& p : pending_) resolve_field(p);
 }
 
 }  // namespace hl

@@ -2,6 +2,7 @@
 // The format is described in docs/scene-format.md.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,6 +92,22 @@ class SceneBuilder {
   const std::filesystem::path& data_dir() const { return data_dir_; }
   void forget_cache() { cache_.clear(); }
 
+  // A scene file built a slice at a time into staged objects (see World staging): each
+  // stage_step reads one file, or builds a few dozen objects, or sets a share of their
+  // fields, then checks them and lets their behaviours preload. Starting another drops it.
+  void stage_scene(const std::string& relative_file, int scene_index);
+  bool staging(const std::string& relative_file, int scene_index) const;
+  // One slice; true once the staged scene is whole (or its build failed).
+  bool stage_step();
+  // Of the staged build, the share done so far (0 to 1).
+  double staged_progress() const;
+  // The staged objects are whole, fields and all, and wait to join the world.
+  bool staged_whole() const;
+  // Builds what is left; raises the build's ContentError if it failed. The staged objects
+  // are then whole, for World::reveal_staged.
+  void finish_staged();
+  void drop_staged();
+
  private:
   friend class LoadContext;
   struct PendingField {
@@ -102,15 +119,40 @@ class SceneBuilder {
     std::string object_path;
     std::string component_name;
   };
+  // An object of a staged scene still to build.
+  struct StagedNode {
+    const Json* node;
+    ObjectRef parent;
+    std::string parent_path;
+  };
+  struct Staged {
+    enum class Phase { Read, Build, Resolve, Check, Preload, Whole };
+    std::string file;
+    int scene_index = 0;
+    Phase phase = Phase::Read;
+    std::shared_ptr<const Json> doc;
+    std::shared_ptr<Scope> scope;
+    std::vector<StagedNode> todo;  // the next to build last
+    std::size_t nodes = 0, built = 0, resolved = 0;
+    std::vector<PendingField> pending;
+    std::vector<Component*> created;
+    std::exception_ptr error;
+  };
+  // With `later`, the object's children are left there to build instead of built now.
   ObjectRef build_object(const Json& node, const std::shared_ptr<const Json>& doc, const std::string& file,
                          const std::shared_ptr<Scope>& scope, ObjectRef parent, int scene_index,
-                         const std::string& path);
+                         const std::string& path, std::vector<StagedNode>* later = nullptr);
   void add_override(SceneObject& root, const std::string& key, const Json& value, const std::string& file,
                     const std::shared_ptr<Scope>& scope, const std::string& path);
+  void resolve_field(const PendingField& p);
   void resolve_fields();
+  void check_created();
+  void stage_slice(Staged& s);
   template <class F>
   ObjectRef batch(F&& build);
 
+  std::unique_ptr<Staged> staged_;
+  std::size_t reads_ = 0;  // files read and parsed so far
   std::filesystem::path data_dir_;
   std::map<std::string, std::shared_ptr<const Json>> cache_;
   std::vector<PendingField> pending_;

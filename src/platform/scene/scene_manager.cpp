@@ -25,6 +25,10 @@ SceneManager::SceneManager(const std::filesystem::path& data_dir) : builder_(dat
   }
 }
 
+SceneManager::~SceneManager() {
+  if (engine_running()) builder_.drop_staged();
+}
+
 std::optional<int> SceneManager::index_of(const std::string& name) const {
   for (std::size_t i = 0; i < order_.size(); ++i)
     if (order_[i].name == name) return static_cast<int>(i);
@@ -63,7 +67,26 @@ void SceneManager::open_now(const std::string& name) {
   replace(*i);
 }
 
+void SceneManager::prepare(const std::string& name) {
+  auto i = index_of(name);
+  if (!i) {
+    std::fprintf(stderr, "error: there is no scene named '%s' in the build\n", name.c_str());
+    return;
+  }
+  if (!builder_.staging(order_[*i].file, loaded_counter_ + 1))
+    builder_.stage_scene(order_[*i].file, loaded_counter_ + 1);
+}
+
+double SceneManager::prepared_share(const std::string& name) const {
+  auto i = index_of(name);
+  return i && builder_.staging(order_[*i].file, loaded_counter_ + 1) ? builder_.staged_progress() : 0.0;
+}
+
 void SceneManager::process_pending() {
+  if (!pending_) {
+    builder_.stage_step();
+    return;
+  }
   while (pending_) {
     int i = *pending_;
     pending_.reset();
@@ -73,6 +96,9 @@ void SceneManager::process_pending() {
 
 void SceneManager::replace(int build_index) {
   World& w = world();
+  const std::string& file = order_[build_index].file;
+  const bool staged = builder_.staging(file, loaded_counter_ + 1);
+  if (!staged) builder_.drop_staged();
   w.flush_destroyed();
   w.destroy_scene_objects();
   engine().scheduler.sweep();
@@ -80,7 +106,14 @@ void SceneManager::replace(int build_index) {
   active_index_ = build_index;
   active_name_ = order_[build_index].name;
   trace().record("scene.open", {active_name_});
-  builder_.build_scene(order_[build_index].file, loaded_counter_);
+  if (staged) {
+    builder_.finish_staged();
+    std::vector<ObjectId> joined = w.reveal_staged();
+    engine().notify_staged_joined();
+    w.wake(joined);
+  } else {
+    builder_.build_scene(file, loaded_counter_);
+  }
   for (auto& a : async_)
     if (a->scene == active_name_) a->done = true;
   async_.clear();

@@ -21,6 +21,9 @@ class SceneManager {
  public:
   // Reads the build order from build.json in the data folder.
   explicit SceneManager(const std::filesystem::path& data_dir);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
 
   // Replaces every loaded scene at the end of this frame. An unknown name or position
   // is reported and ignored.
@@ -30,6 +33,15 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> open_async(const std::string& name);
   // Replaces the loaded scenes now (between frames: the console, start-up).
   void open_now(const std::string& name);
+  // Builds a scene a slice a frame behind a loading screen, invisible to the running one,
+  // so that the next opening of it only has to finish and reveal it. Opening another
+  // scene, or preparing another, drops it.
+  void prepare(const std::string& name);
+  // Of the scene being prepared, the share built (1 once whole; 0 when none is).
+  double prepared_share(const std::string& name) const;
+  // A prepared scene is whole and waits to be opened: the front-end may load what it shows
+  // (World::staged lists its objects).
+  bool prepared_whole() const { return builder_.staged_whole(); }
   // Runs a replacement requested during the frame.
   void process_pending();
   bool pending() const { return pending_.has_value(); }

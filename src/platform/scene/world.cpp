@@ -20,6 +20,8 @@ World& world() {
   return *g_world;
 }
 
+bool world_staging() { return g_world && g_world->staging(); }
+
 SceneObject* resolve(ObjectId id) {
   if (id.generation == 0 || !g_world) return nullptr;
   return g_world->get(id);
@@ -65,6 +67,11 @@ SceneObject& World::create(std::string name, ObjectRef parent, int scene_index) 
     o.survives_ = p->survives_;
     o.scene_index_ = p->scene_index_;
   }
+  if (staging_) {
+    o.staged_ = true;
+    staged_.push_back(o.id_);
+    return o;
+  }
   order_.push_back(o.id_);
   ++live_count_;
   if (batch_depth_ > 0) {
@@ -83,6 +90,10 @@ void World::end_batch() {
   if (--batch_depth_ > 0) return;
   std::vector<ObjectId> created;
   created.swap(batch_);
+  wake(created);
+}
+
+void World::wake(const std::vector<ObjectId>& created) {
   // Parents come before their children in creation order.
   for (ObjectId id : created)
     if (SceneObject* o = get(id)) {
@@ -92,6 +103,44 @@ void World::end_batch() {
   for (ObjectId id : created)
     if (SceneObject* o = get(id); o && o->active_in_hierarchy_)
       for (std::size_t i = 0; i < o->components_.size(); ++i) run_awake_enable(*o->components_[i]);
+}
+
+void World::begin_staging() {
+  assert(!staging_ && batch_depth_ == 0);
+  staging_ = true;
+}
+
+void World::end_staging() { staging_ = false; }
+
+std::vector<ObjectId> World::reveal_staged() {
+  assert(!staging_);
+  std::vector<ObjectId> joined;
+  joined.swap(staged_);
+  ++staged_round_;
+  for (ObjectId id : joined)
+    if (SceneObject* o = get(id)) {
+      o->staged_ = false;
+      order_.push_back(id);
+      ++live_count_;
+      for (auto& c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+          c->behaviour_slot_ = behaviours_.size();
+          behaviours_.push_back(b);
+        }
+    }
+  return joined;
+}
+
+void World::drop_staged() {
+  assert(!staging_);
+  std::vector<ObjectId> dropped;
+  dropped.swap(staged_);
+  ++staged_round_;
+  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+    if (SceneObject* o = get(*it)) {
+      if (SceneObject* p = resolve(o->parent_)) std::erase(p->children_, o->id_);
+      free_slot(*o);
+    }
 }
 
 void World::abort_batch() {
@@ -108,6 +157,7 @@ void World::abort_batch() {
 
 void World::on_attached(SceneObject& object, Component& c) {
   c.owner_ = ObjectRef(&object);
+  if (object.staged_) return;  // its behaviours join the passes with it
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     c.behaviour_slot_ = behaviours_.size();
     behaviours_.push_back(b);
@@ -148,6 +198,7 @@ void World::collect(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 
 void World::on_activity_changed(SceneObject& object) {
+  if (object.staged_) return;
   if (batch_depth_ > 0 && std::find(batch_.begin(), batch_.end(), object.id()) != batch_.end()) return;
   SceneObject* p = resolve(object.parent_);
   object.refresh_activity(p ? p->active_in_hierarchy_ : true);
@@ -177,6 +228,7 @@ void World::notify_activity(SceneObject& object) {
 }
 
 void World::on_enabled_changed(Component& c) {
+  if (SceneObject* o = c.owner_.get(); o && o->staged_) return;
   if (c.enabled_)
     run_awake_enable(c);
   else
@@ -221,16 +273,17 @@ void World::destroy_now(ObjectRef ref) {
 
 void World::free_slot(SceneObject& o) {
   for (auto& c : o.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !o.staged_) {
       if (c->behaviour_slot_ < behaviours_.size() && behaviours_[c->behaviour_slot_] == b)
         behaviours_[c->behaviour_slot_] = nullptr;
       std::erase(unstarted_, b);
     }
   std::uint32_t index = o.id_.index;
   generations_[index] = 0;  // every handle to it now answers "gone"
+  const bool staged = o.staged_;
   slots_[index].reset();
   free_.push_back(index);
-  --live_count_;
+  if (!staged) --live_count_;
   order_dirty_ = true;
 }
 

@@ -38,6 +38,21 @@ class World {
   // Drops everything created since begin_batch without running any hook (a failed load).
   void abort_batch();
 
+  // Staging: a scene built a slice at a time behind a loading screen. Objects created while
+  // staging is open are staged: they run no hooks, and no lookup, pass or walk of the world
+  // sees them, until reveal_staged adds them all (in creation order) and wake runs their
+  // awake and on_enable hooks; drop_staged lets them go without any hook.
+  void begin_staging();
+  void end_staging();
+  bool staging() const { return staging_; }
+  const std::vector<ObjectId>& staged() const { return staged_; }
+  // Changes each time the staged objects join the world or are dropped.
+  std::uint64_t staged_round() const { return staged_round_; }
+  // Returns the objects that joined, for wake.
+  std::vector<ObjectId> reveal_staged();
+  void wake(const std::vector<ObjectId>& created);
+  void drop_staged();
+
   // Marks the object and its children for destruction at the end of the frame.
   void destroy(ObjectRef ref);
   // Destroys now: disable and destroy hooks, then the objects go.
@@ -107,6 +122,9 @@ class World {
   std::vector<ObjectId> pending_destroy_;
   std::vector<ObjectId> batch_;
   int batch_depth_ = 0;
+  std::vector<ObjectId> staged_;
+  std::uint64_t staged_round_ = 0;
+  bool staging_ = false;
   std::uint64_t next_sequence_ = 1;
   std::size_t live_count_ = 0;
   int error_count_ = 0;
@@ -115,6 +133,8 @@ class World {
 
 // The world of the running engine.
 World& world();
+// Whether objects created now are staged (false without a world).
+bool world_staging();
 
 template <class F>
 void World::guarded(Component& c, const char* hook, F&& f) {
