@@ -26,9 +26,11 @@ constexpr int kMaxLights = 8;
 // Objects smaller than this radius on screen, in pixels, would not show; they are skipped.
 constexpr float kVisiblePixels = 0.75f;
 
-// The world's shaders come in variants: lit per pixel with point and spot lights and fog, or
-// per vertex by the sun and sky alone (the cheap one for software renderers), each with and
-// without a texture, so that untextured meshes never sample one.
+// The world's shaders come in variants: lit per pixel with fog and a fixed number of point and
+// spot lights (LIGHTS), or per vertex by the sun and sky alone (the cheap one for software
+// renderers), each with and without a texture, so that untextured meshes never sample one. A
+// software renderer pays for a loop over a uniform light count as if every light were there,
+// so the count is built into each variant and a view without lights runs no loop at all.
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -95,10 +97,11 @@ uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform vec4 u_tint;
-uniform int u_light_count;
-uniform vec4 u_light_pos[8];    // xyz position, w one over the range squared
-uniform vec4 u_light_dir[8];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
-uniform vec4 u_light_color[8];  // rgb colour times intensity, w one over the cone's soft width
+#if LIGHTS > 0
+uniform vec4 u_light_pos[LIGHTS];    // xyz position, w one over the range squared
+uniform vec4 u_light_dir[LIGHTS];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
+uniform vec4 u_light_color[LIGHTS];  // rgb colour times intensity (black in unused slots), w one over the cone's soft width
+#endif
 #endif
 void main() {
 #ifdef TEXTURED
@@ -111,7 +114,8 @@ void main() {
 #else
   vec3 n = normalize(v_normal);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
-  for (int i = 0; i < u_light_count; ++i) {
+#if LIGHTS > 0
+  for (int i = 0; i < LIGHTS; ++i) {
     vec3 to = u_light_pos[i].xyz - v_world;
     float reach = 1.0 - dot(to, to) * u_light_pos[i].w;
     if (reach <= 0.0) continue;
@@ -119,6 +123,7 @@ void main() {
     float cone = clamp((dot(-l, u_light_dir[i].xyz) - u_light_dir[i].w) * u_light_color[i].w, 0.0, 1.0);
     light += u_light_color[i].rgb * (max(dot(n, l), 0.0) * reach * cone);
   }
+#endif
   vec3 c = base.rgb * mix(light, vec3(1.0), v_emission.a) + v_emission.rgb;
   if (u_fog_density > 0.0) {
     float f = u_fog_density * length(v_world - u_eye);
@@ -287,12 +292,16 @@ SceneRenderer::~SceneRenderer() {
 }
 
 std::string SceneRenderer::init() {
-  for (int per_vertex = 0; per_vertex < 2; ++per_vertex)
+  static_assert(kLightSlots[kPerVertex - 1] == kMaxLights, "the largest variant takes every light");
+  for (std::size_t lighting = 0; lighting < kLighting; ++lighting)
     for (int textured = 0; textured < 2; ++textured) {
       std::string defines = "#version 330 core\n";
-      if (per_vertex) defines += "#define PER_VERTEX\n";
+      if (lighting == kPerVertex)
+        defines += "#define PER_VERTEX\n";
+      else
+        defines += "#define LIGHTS " + std::to_string(kLightSlots[lighting]) + "\n";
       if (textured) defines += "#define TEXTURED\n";
-      WorldShader& w = shaders_[per_vertex][textured];
+      WorldShader& w = shaders_[lighting][textured];
       const std::string vertex = defines + kVertex, fragment = defines + kFragment;
       if (std::string err = w.program.build(vertex.c_str(), fragment.c_str()); !err.empty()) return err;
       w.view_projection = w.program.uniform("u_view_projection");
@@ -303,7 +312,6 @@ std::string SceneRenderer::init() {
       w.eye = w.program.uniform("u_eye");
       w.fog_color = w.program.uniform("u_fog_color");
       w.fog_density = w.program.uniform("u_fog_density");
-      w.light_count = w.program.uniform("u_light_count");
       w.light_pos = w.program.uniform("u_light_pos");
       w.light_dir = w.program.uniform("u_light_dir");
       w.light_color = w.program.uniform("u_light_color");
@@ -557,7 +565,7 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
     glBindVertexArray(items_[i].mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     set_instance_attributes(i);
-    const WorldShader& shader = shaders_[quality_.per_vertex][items_[i].texture != textures_.white()];
+    const WorldShader& shader = shaders_[lighting_][items_[i].texture != textures_.white()];
     if (&shader != current_shader_) {
       current_shader_ = &shader;
       glUseProgram(shader.program.id());
@@ -659,7 +667,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(count), lights_.end(),
                     [](const LightSlot& a, const LightSlot& b) { return a.distance < b.distance; });
   while (count && lights_[count - 1].distance > 1e29f) --count;
-  glm::vec4 pos[kMaxLights], dir[kMaxLights], color[kMaxLights];
+  glm::vec4 pos[kMaxLights]{}, dir[kMaxLights]{}, color[kMaxLights]{};
   for (std::size_t i = 0; i < count; ++i) {
     const Light& l = *lights_[i].light;
     const SceneObject& o = l.scene_object();
@@ -671,7 +679,13 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     dir[i] = glm::vec4(o.forward(), spot ? edge : -2.0f);
     color[i] = glm::vec4(glm::vec3(l.color) * l.intensity, spot ? 1.0f / std::max(full - edge, 1e-4f) : 1.0f);
   }
-  for (WorldShader& w : shaders_[quality_.per_vertex]) {
+  lighting_ = kPerVertex;
+  if (!quality_.per_vertex) {
+    lighting_ = 0;
+    while (kLightSlots[lighting_] < count) ++lighting_;
+  }
+  const auto slots = static_cast<GLsizei>(kLightSlots[lighting_]);
+  for (WorldShader& w : shaders_[lighting_]) {
     glUseProgram(w.program.id());
     glUniformMatrix4fv(w.view_projection, 1, GL_FALSE, glm::value_ptr(v.view_projection));
     glUniform3fv(w.sun_dir, 1, glm::value_ptr(sun_dir_));
@@ -683,11 +697,10 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     glUniform1f(w.fog_density, quality_.fog ? 1.8f / v.far_clip : 0.0f);
     glUniform1i(w.texture, 0);
     glUniform4fv(w.tint, 1, glm::value_ptr(v.tint));
-    glUniform1i(w.light_count, static_cast<GLint>(count));
-    if (count) {
-      glUniform4fv(w.light_pos, static_cast<GLsizei>(count), glm::value_ptr(pos[0]));
-      glUniform4fv(w.light_dir, static_cast<GLsizei>(count), glm::value_ptr(dir[0]));
-      glUniform4fv(w.light_color, static_cast<GLsizei>(count), glm::value_ptr(color[0]));
+    if (slots) {
+      glUniform4fv(w.light_pos, slots, glm::value_ptr(pos[0]));
+      glUniform4fv(w.light_dir, slots, glm::value_ptr(dir[0]));
+      glUniform4fv(w.light_color, slots, glm::value_ptr(color[0]));
     }
   }
   current_shader_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -128,9 +129,13 @@ class SceneRenderer {
   struct WorldShader {
     GlProgram program;
     GLint view_projection = -1, sun_dir = -1, sun_color = -1, sky = -1, ground = -1, eye = -1, fog_color = -1,
-          fog_density = -1, light_count = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1;
+          fog_density = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1;
   };
-  WorldShader shaders_[2][2];  // lit per vertex or per pixel, with a texture or without
+  // Per pixel with room for this many lights, then per vertex.
+  static constexpr std::size_t kLightSlots[] = {0, 4, 8};
+  static constexpr std::size_t kPerVertex = std::size(kLightSlots), kLighting = kPerVertex + 1;
+  WorldShader shaders_[kLighting][2];  // by lighting, with a texture or without
+  std::size_t lighting_ = kPerVertex;  // of the view being drawn
   const WorldShader* current_shader_ = nullptr;
   GlProgram particle_program_, upscale_program_;
   GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1,
