@@ -16,6 +16,8 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "White")
     trailers.gate(lv, r["Gate"])
     parking.checkpoint(lv, r["Check1"], "Checkpoint1")
+    # A bay of barriers at the finish: the truck stops between them.
+    lv.obstacles("FinishBarrier", r["Finish"].ahead(12), gap=9.5, length=14)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Couple", "Gate", "Check1", "Finish"])
     lv.scenery(seed=11)

@@ -20,6 +20,8 @@ def build():
     parking.checkpoint(lv, r["Check1"], "Checkpoint1")
     parking.checkpoint(lv, r["Check2"], "Checkpoint2")
     parking.exit_plaza(lv, r["Toll"])
+    # A bay of barriers at the finish: the truck stops between them.
+    lv.obstacles("FinishBarrier", r["Finish"].ahead(12), gap=8.5, length=14)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Couple", "Gate", "Check1", "Toll", "Check2", "Finish"])
     lv.scenery(seed=13, houses=8)

@@ -16,6 +16,8 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "Bed")
     trailers.gate(lv, r["Gate"])
     parking.touch_gate(lv, r["Touch"])
+    # A bay of barriers at the finish: the truck stops between them.
+    lv.obstacles("FinishBarrier", r["Finish"].ahead(12), gap=8.0, length=14)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Couple", "Gate", "Touch", "Finish"])
     lv.scenery(seed=14, houses=8)

@@ -16,6 +16,8 @@ def build():
     trailers.coupling_point(lv, r["Couple"], "CarTrailer")
     trailers.gate(lv, r["Gate"])
     trailers.barrier(lv, r["Barrier"])
+    # A bay of barriers at the finish: the truck stops between them.
+    lv.obstacles("FinishBarrier", r["Finish"].ahead(12), gap=7.5, length=14)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Couple", "Gate", "Barrier", "Finish"])
     lv.scenery(seed=15)

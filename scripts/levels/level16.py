@@ -18,6 +18,8 @@ def build():
     trailers.gate(lv, r["Gate"])
     parking.checkpoint(lv, r["Check1"], "Checkpoint1")
     parking.touch_gate(lv, r["Touch"])
+    # A bay of barriers at the finish: the truck stops between them.
+    lv.obstacles("FinishBarrier", r["Finish"].ahead(12), gap=7.25, length=14)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Couple", "Gate", "Touch", "Check1", "Finish"])
     lv.scenery(seed=16)
