@@ -112,6 +112,47 @@ if [ -s "$work/intro20.png" ]; then
   [ "$g" -le $((r + 20)) ] || fail "intro 20: grass, not road, below the start panel ($r $g $b)"
 fi
 
+# The level list shows about two thirds of its buttons and scrolls: the wheel brings level 6
+# to where level 2 was, a finger and the mouse drag it back without pressing the button they
+# started on, and a tap then starts level 2 (levels 1 to 5 open, the others locked). The list
+# slides in first, over a few seconds of a loaded machine's frames.
+echo 'key set levels 5' >"$work/levels5.hscript"
+"$binary" --headless --script "$work/levels5.hscript" --save "$work/level_list.db" >/dev/null 2>&1
+cat > "$work/level_list.events" <<EOF_EVENTS
+frame 20 mouse_down 640 470
+frame 21 mouse_up 640 470
+frame 40 mouse_down 640 295
+frame 41 mouse_up 640 295
+frame 60 mouse_down 280 538
+frame 61 mouse_up 280 538
+frame 400 screenshot $work/level_list.png
+frame 400 mouse_move 640 400
+frame 401 wheel -3
+frame 405 screenshot $work/level_list_wheel.png
+frame 410 mouse_down 515 200
+frame 411 mouse_up 515 200
+frame 413 expect_shown LockPanel yes
+frame 420 mouse_down 640 435
+frame 421 mouse_up 640 435
+frame 423 expect_shown LockPanel no
+frame 430 finger_down 1 515 250
+frame 432 finger_move 1 515 280
+frame 434 finger_move 1 515 350
+frame 436 finger_up 1 515 350
+frame 438 expect_shown LockPanel no
+frame 440 mouse_down 515 250
+frame 442 mouse_move 515 270
+frame 444 mouse_move 515 300
+frame 446 mouse_up 515 300
+frame 448 expect_shown LockPanel no
+frame 448 screenshot $work/level_list_dragged.png
+frame 450 finger_down 1 515 200
+frame 451 finger_up 1 515 200
+frame 453 expect_shown LockPanel no
+frame 453 expect_shown LoadingPanel yes
+EOF_EVENTS
+play level_list 454 --scene MainMenu
+
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 [ "$failures" -eq 0 ] && echo "window player: all checks passed"
 exit $((failures > 0))

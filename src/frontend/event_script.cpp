@@ -18,11 +18,11 @@ namespace {
 // The argument count of each step; expect_text takes the rest of its line as one text.
 const std::map<std::string, std::size_t>& arities() {
   static const std::map<std::string, std::size_t> a = {
-      {"mouse_down", 2},     {"mouse_up", 2},   {"mouse_move", 2},      {"finger_down", 3},  {"finger_move", 3},
-      {"finger_up", 3},      {"key_down", 1},   {"key_up", 1},          {"pad_attach", 0},   {"pad_detach", 0},
-      {"pad_axis", 2},       {"pad_button", 2}, {"expect_throttle", 1}, {"expect_steer", 1}, {"expect_handbrake", 1},
-      {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2},     {"expect_shown", 2}, {"expect_pointer", 1},
-      {"screenshot", 1}};
+      {"mouse_down", 2},       {"mouse_up", 2},       {"mouse_move", 2}, {"wheel", 1},           {"finger_down", 3},
+      {"finger_move", 3},      {"finger_up", 3},      {"key_down", 1},   {"key_up", 1},          {"pad_attach", 0},
+      {"pad_detach", 0},       {"pad_axis", 2},       {"pad_button", 2}, {"expect_throttle", 1}, {"expect_steer", 1},
+      {"expect_handbrake", 1}, {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2},     {"expect_shown", 2},
+      {"expect_pointer", 1},   {"screenshot", 1}};
   return a;
 }
 
@@ -124,6 +124,12 @@ std::string EventScript::inject(long frame, SDL_Window* window) {
         e.button.x = x;
         e.button.y = y;
       }
+    } else if (w == "wheel") {
+      if (!numeric(0, 1)) return where() + "a wheel step takes a number of notches";
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.windowID = window_id;
+      e.wheel.y = static_cast<Sint32>(n[0]);
+      e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     } else if (w.rfind("finger_", 0) == 0) {
       if (!numeric(0, 3)) return where() + "a finger step takes three numbers";
       e.type = w == "finger_down" ? SDL_FINGERDOWN : w == "finger_up" ? SDL_FINGERUP : SDL_FINGERMOTION;

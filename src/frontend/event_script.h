@@ -4,6 +4,7 @@
 // One line per step, "frame N WHAT ARGS", '#' starts a comment. Positions are window pixels,
 // y down. WHAT is one of:
 //   mouse_down X Y, mouse_up X Y, mouse_move X Y    the left button
+//   wheel NOTCHES                                    the mouse wheel, positive away from the player
 //   finger_down ID X Y, finger_move ID X Y, finger_up ID X Y
 //   key_down NAME, key_up NAME                       SDL key names ("up", "i", "f1")
 //   pad_attach, pad_detach                           a virtual game controller

@@ -50,7 +50,19 @@ void InputFrontEnd::begin_frame() { router_.begin_frame(); }
 
 void InputFrontEnd::end_events() {
   input_.mouse_x = mouse_dx_ * kMouseAxisPerPixel;
+  input_.mouse_position = mouse_canvas_;
+  input_.mouse_delta = mouse_moved_;
+  input_.wheel = wheel_;
+  input_.canvas = ui_.canvas();
   mouse_dx_ = 0.0f;
+  mouse_moved_ = glm::vec2(0.0f);
+  wheel_ = 0.0f;
+}
+
+void InputFrontEnd::mouse_at(glm::vec2 pixel) {
+  glm::vec2 canvas = ui_.to_canvas(pixel);
+  mouse_moved_ += canvas - mouse_canvas_;
+  mouse_canvas_ = canvas;
 }
 
 void InputFrontEnd::draw_overlay() {
@@ -77,6 +89,7 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
       input_.mouse_buttons[slot] = down;
       if (slot != 0) break;
       glm::vec2 pixel = to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      mouse_canvas_ = ui_.to_canvas(pixel);
       if (down && panel_.is_open()) {
         if (panel_.click(controls_, ui_.to_canvas(pixel), ui_.canvas())) apply(true);
       } else if (down) {
@@ -90,7 +103,13 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       input_.last_pointer = Pointer::Mouse;
       mouse_dx_ += static_cast<float>(e.motion.xrel);
+      mouse_at(to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       ui_.pointer_move(UiLayer::kMouse, to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      input_.last_pointer = Pointer::Mouse;
+      wheel_ += static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

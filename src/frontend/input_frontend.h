@@ -37,6 +37,7 @@ class InputFrontEnd {
 
  private:
   glm::vec2 to_pixels(float window_x, float window_y) const;
+  void mouse_at(glm::vec2 pixel);
   void key(const SDL_KeyboardEvent& k);
   void pad_button(const SDL_ControllerButtonEvent& b, const World& world);
   void pad_axis(const SDL_ControllerAxisEvent& a);
@@ -51,6 +52,9 @@ class InputFrontEnd {
   InputRouter router_;
   ControlsPanel panel_;
   float mouse_dx_ = 0.0f;
+  glm::vec2 mouse_canvas_{0.0f};  // where the last mouse event put the pointer
+  glm::vec2 mouse_moved_{0.0f};
+  float wheel_ = 0.0f;
 };
 
 }  // namespace hl

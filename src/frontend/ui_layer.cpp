@@ -9,6 +9,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
 namespace hl {
@@ -252,6 +253,17 @@ void UiLayer::draw_focus() {
   quad({r.x + r.z, r.y, o, r.w}, kFocusColor);
 }
 
+void UiLayer::scissor(const glm::vec4* clip) {
+  if (!clip) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(std::floor(clip->x * scale_)), static_cast<GLint>(std::floor(clip->y * scale_)),
+            static_cast<GLsizei>(std::max(0.0f, std::ceil(clip->z * scale_))),
+            static_cast<GLsizei>(std::max(0.0f, std::ceil(clip->w * scale_))));
+}
+
 void UiLayer::begin_pass() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -311,7 +323,10 @@ void UiLayer::draw(const World& world) {
   prepared_scene_ = scene;
   begin_pass();
   widget_draw_order(world, order_);
+  scroll_lists(order_, lists_);
   for (SceneObject* o : order_) {
+    glm::vec4 clip;
+    if (!lists_.empty()) scissor(clip_rect(*o, lists_, canvas_, clip) ? &clip : nullptr);
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
       if (auto* i = dynamic_cast<const Image*>(c.get())) {
@@ -326,6 +341,7 @@ void UiLayer::draw(const World& world) {
     }
   }
   folded_ = nullptr;
+  scissor(nullptr);
   world.for_each_object([&](SceneObject& o) {
     const bool shown = o.active_in_hierarchy();
     for (auto& c : o.components())
@@ -459,6 +475,7 @@ void UiLayer::focus_step(const World& world, int step) {
   int index = current == buttons.end() ? (step > 0 ? 0 : n - 1)
                                        : ((static_cast<int>(current - buttons.begin()) + step) % n + n) % n;
   focused_ = buttons[static_cast<std::size_t>(index)];
+  scroll_into_view(focused_->scene_object(), canvas_);
 }
 
 void UiLayer::focus_press() {

@@ -25,6 +25,7 @@ class Text;
 class Image;
 class Button;
 class Slider;
+class ScrollList;
 
 // A button drawn without an image of its own; the window's own panels use it too.
 inline const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
@@ -111,6 +112,8 @@ class UiLayer {
   // Renders the texts of a scene built behind a loading screen a few a frame, and keeps them.
   void keep_staged_texts(const World& world);
   void draw_focus();
+  // Limits drawing to a scroll list's viewport, or lifts the limit.
+  void scissor(const glm::vec4* clip);
   bool held_by_other(long long pointer, const Button* b) const;
   void draw_image(const Image& i);
   void draw_button(const Button& b);
@@ -142,6 +145,7 @@ class UiLayer {
   glm::vec2 canvas_{1280.0f, 720.0f};
   std::map<long long, Pointer> pointers_;
   std::vector<SceneObject*> order_;  // the widgets in drawing order, kept to spare allocations
+  std::vector<const ScrollList*> lists_;
   Ref<Button> focused_;
   const Image* folded_ = nullptr;  // the backdrop handed to the scene for the coming draw
 };

@@ -143,8 +143,10 @@ TEST_F(Props, LevelListScrollsOnlyAfterTheOpeningAnimation) {
     list.scroll_by(d.by);
     EXPECT_EQ(list.content->local_position().y, d.expect) << d.by;
   }
-  // A finger dragging upwards scrolls it from the input of the frame.
-  engine.input.touches = {{0, hl::TouchPhase::Moved, {600, 300}, {0, 40}}};
+  // A finger that lands on the list and drags upwards scrolls it from the input of the frame.
+  engine.input.touches = {{0, hl::TouchPhase::Began, {640, 360}, {0, 0}}};
+  frames(1);
+  engine.input.touches = {{0, hl::TouchPhase::Moved, {640, 380}, {0, 40}}};
   frames(1);
   EXPECT_EQ(list.content->local_position().y, 40.0f);
 }

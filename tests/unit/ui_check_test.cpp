@@ -157,7 +157,7 @@ TEST_F(UiCheck, EveryMenuPanelInEveryState) {
       {"parking levels", [&] { showroom(), click("SelectionPanel/Modes/Parking"); }},
       {"pick & drop levels", [&] { showroom(), click("SelectionPanel/Modes/PickDrop"); }},
       {"free drive levels", [&] { showroom(), click("SelectionPanel/Modes/Free"); }},
-      {"lock panel", [&] { showroom(), click("SelectionPanel/Modes/Parking"), click("LevelPanel/Levels/Level5"); }},
+      {"lock panel", [&] { showroom(), click("SelectionPanel/Modes/Parking"), click("LevelPanel/Levels/Content/Level5"); }},
       {"no internet", [&] { home(), show("Popups/InternetPanel"); }},
       {"no advert", [&] { home(), show("Popups/AdnotavailPanel"); }},
       {"rewarded advert", [&] { showroom(), show("AdService/Rewarded"); }},

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/store/store.h"
 #include "platform/trace/probes.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
 namespace hl::console {
@@ -307,12 +308,15 @@ class Runner {
       e_.trace.record("console", {line_->text, b.interactable ? "ignored: inactive" : "ignored: not interactable"});
       return;
     }
+    // A finger can only tap what shows: a button scrolled out of its list comes into view first.
+    scroll_into_view(b.scene_object(), e_.input.canvas);
     b.press();
     b.release();
     b.click();
   }
   void exec(const Press& p) {
     Button& b = component<Button>(p.target, "button");
+    if (b.accepts_input()) scroll_into_view(b.scene_object(), e_.input.canvas);
     if (!b.press()) e_.trace.record("console", {line_->text, "ignored"});
   }
   void exec(const Release& r) {

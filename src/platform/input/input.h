@@ -26,6 +26,13 @@ class Input {
   std::vector<Touch> touches;
   bool mouse_buttons[3] = {false, false, false};
   float mouse_x = 0.0f;  // the "Mouse X" axis of this frame
+  // Where the mouse is and how far it moved this frame, on the UI canvas (y up), and the
+  // wheel's turn this frame in notches (positive: away from the player).
+  glm::vec2 mouse_position{0.0f};
+  glm::vec2 mouse_delta{0.0f};
+  float wheel = 0.0f;
+  // The UI canvas that touch and mouse positions are measured on.
+  glm::vec2 canvas{1280.0f, 720.0f};
   Pointer last_pointer = Pointer::None;
   // Raw key names and the actions they hold: "throttle", "brake", "steer_left",
   // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back".

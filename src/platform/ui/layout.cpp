@@ -4,6 +4,7 @@
 
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
 namespace hl {
@@ -55,11 +56,45 @@ bool within(const SceneObject& object, const SceneObject& ancestor) {
   return false;
 }
 
+void scroll_lists(const std::vector<SceneObject*>& order, std::vector<const ScrollList*>& out) {
+  out.clear();
+  for (const SceneObject* o : order)
+    if (const ScrollList* list = o->get<ScrollList>(); list && list->content) out.push_back(list);
+}
+
+glm::vec4 intersect_rects(glm::vec4 a, glm::vec4 b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool clip_rect(const SceneObject& object, const std::vector<const ScrollList*>& lists, glm::vec2 canvas,
+               glm::vec4& clip) {
+  bool clipped = false;
+  for (const ScrollList* list : lists) {
+    if (!within(object, *list->content)) continue;
+    glm::vec4 view = layout_rect(*list, canvas);
+    clip = clipped ? intersect_rects(clip, view) : view;
+    clipped = true;
+  }
+  return clipped;
+}
+
+bool clip_rect(const SceneObject& object, glm::vec2 canvas, glm::vec4& clip) {
+  std::vector<const ScrollList*> lists;
+  for (const SceneObject* o = object.parent().get(); o; o = o->parent().get())
+    if (const ScrollList* list = o->get<ScrollList>(); list && list->content) lists.push_back(list);
+  return clip_rect(object, lists, canvas, clip);
+}
+
 Hit hit_test(const std::vector<SceneObject*>& order, glm::vec2 canvas, glm::vec2 p) {
   Hit hit;
   SceneObject* owner = nullptr;
+  std::vector<const ScrollList*> lists;
+  scroll_lists(order, lists);
   for (SceneObject* o : order) {
     if (!inside(layout_rect(*o->get<Widget>(), canvas), p)) continue;
+    if (glm::vec4 clip; clip_rect(*o, lists, canvas, clip) && !inside(clip, p)) continue;
     Button* b = o->get<Button>();
     Slider* s = o->get<Slider>();
     if (b && b->accepts_input()) {

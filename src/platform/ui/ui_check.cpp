@@ -6,6 +6,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
 namespace hl {
@@ -17,14 +18,8 @@ constexpr float kSlack = 1.0f;
 // An image at least this opaque hides what it covers.
 constexpr float kOpaque = 0.5f;
 
-glm::vec4 intersection(glm::vec4 a, glm::vec4 b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool overlap(glm::vec4 a, glm::vec4 b) {
-  glm::vec4 i = intersection(a, b);
+  glm::vec4 i = intersect_rects(a, b);
   return i.z > kSlack && i.w > kSlack;
 }
 
@@ -53,9 +48,13 @@ const Image* opaque_image(const SceneObject& o) {
   return i && i->enabled() && i->color.a >= kOpaque ? i : nullptr;
 }
 
+// `rect` is what shows of the widget: inside a scroll list, the part in its viewport.
 struct Item {
   const SceneObject* object;
   glm::vec4 rect;
+  glm::vec4 full;
+  bool clipped = false;
+  glm::vec4 clip{0.0f};
 };
 
 class Checker {
@@ -65,7 +64,16 @@ class Checker {
       : canvas_(canvas), measure_(measure), adverts_(adverts), advert_panels_(advert_panels) {
     std::vector<SceneObject*> order;
     widget_draw_order(world, order);
-    for (SceneObject* o : order) items_.push_back({o, layout_rect(*o->get<Widget>(), canvas)});
+    std::vector<const ScrollList*> lists;
+    scroll_lists(order, lists);
+    for (SceneObject* o : order) {
+      Item item{o, layout_rect(*o->get<Widget>(), canvas), {}};
+      item.full = item.rect;
+      item.clipped = clip_rect(*o, lists, canvas, item.clip);
+      if (item.clipped) item.rect = intersect_rects(item.rect, item.clip);
+      // Scrolled out of view: not on the screen now.
+      if (!item.clipped || (item.rect.z > kSlack && item.rect.w > kSlack)) items_.push_back(item);
+    }
     order_ = std::move(order);
   }
 
@@ -135,13 +143,18 @@ class Checker {
 
   void text(std::size_t i, const Text& t) {
     const SceneObject& o = *items_[i].object;
-    glm::vec4 r = items_[i].rect;
+    glm::vec4 r = items_[i].full;
     glm::vec2 size = measure_(t.text, t.font_size);
     std::string name = "text " + object_path(o) + " \"" + t.text + "\"";
     if (size.x > r.z + kSlack || size.y > r.w + 2 * kSlack)
       report(name + " (" + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
              ") is cut by its rect " + describe(r));
     glm::vec4 drawn = drawn_box(r, t);
+    // A list's edge cuts the texts scrolling past it, as it should: what shows is checked.
+    if (items_[i].clipped) {
+      drawn = intersect_rects(drawn, items_[i].clip);
+      if (drawn.z <= kSlack || drawn.w <= kSlack) return;
+    }
     glm::vec4 screen{0, 0, canvas_.x, canvas_.y};
     if (!overlap(screen, drawn)) return;  // slid off the screen, like a closed side panel's
     if (!contains(screen, drawn)) report(name + " " + describe(drawn) + " is cut by the canvas");
