@@ -19,7 +19,10 @@
 #include "frontend/ui_layer.h"
 #include "menu/main_menu.h"
 #include "platform/engine.h"
+#include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -43,14 +46,34 @@ void in_hidden_window(benchmark::State& state, F&& draw) {
   SDL_Quit();
 }
 
+// The start panel's button of a level, pressed as a finger would; false when there is none to press.
+bool press_start(hl::World& world) {
+  for (hl::Button* b : world.find_all<hl::Button>()) {
+    const hl::SceneObject& o = b->scene_object();
+    if (o.name() != "Start" || !o.parent() || o.parent()->name() != "StartPanel" || !b->accepts_input()) continue;
+    b->press();
+    b->release();
+    b->click();
+    return true;
+  }
+  return false;
+}
+
 // Draws `scene` after `warmup` frames at a quality level (level `level` in the driving scene) and
-// reports the draw times.
-void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality) {
+// reports the draw times; with `start`, past the level's start panel, 2 s into the drive.
+void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality, bool start = false) {
   in_hidden_window(state, [&] {
     hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
     MainMenu::levelNo = level;
     engine.scenes->open_now(scene);
     for (int frame = 0; frame < warmup; ++frame) engine.run_frame(1.0 / 60);
+    if (start) {
+      if (!press_start(engine.world)) {
+        state.SkipWithError("the level shows no start panel");
+        return;
+      }
+      for (int frame = 0; frame < 120; ++frame) engine.run_frame(1.0 / 60);
+    }
     engine.device.quality_level = quality;
     hl::SceneRenderer renderer;
     hl::UiLayer ui;
@@ -80,10 +103,20 @@ void measure(benchmark::State& state, const char* scene, int level, int warmup, 
 }
 
 void BM_RenderLevel(benchmark::State& state) {
-  // Past the intro, with the truck on the road and the driving camera behind it.
+  // Past the intro, with the truck on the road and the driving camera behind it, the start panel up.
   measure(state, "GamePlay", static_cast<int>(state.range(0)), 600, static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_RenderLevel)
+    ->ArgNames({"level", "quality"})
+    ->ArgsProduct({{8, 20}, {0, 1, 2}})
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// The same once the start panel is closed: the driving screen's own controls over the road.
+void BM_RenderLevelDriving(benchmark::State& state) {
+  measure(state, "GamePlay", static_cast<int>(state.range(0)), 600, static_cast<int>(state.range(1)), true);
+}
+BENCHMARK(BM_RenderLevelDriving)
     ->ArgNames({"level", "quality"})
     ->ArgsProduct({{8, 20}, {0, 1, 2}})
     ->Iterations(200)
