@@ -14,9 +14,9 @@
 #include <chrono>
 #include <vector>
 
-#include "frontend/gl_window.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/ui_layer.h"
+#include "hidden_window.h"
 #include "menu/main_menu.h"
 #include "platform/engine.h"
 #include "platform/scene/object.h"
@@ -26,25 +26,9 @@
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-
-// Runs `draw` with a hidden GL window of the window's own set-up current, or skips the benchmark
-// saying why there is none.
-template <class F>
-void in_hidden_window(benchmark::State& state, F&& draw) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no display to draw in");
-    return;
-  }
-  {
-    hl::SdlSession sdl;
-    if (std::string err = hl::open_gl_window(sdl, SDL_WINDOW_HIDDEN); !err.empty())
-      state.SkipWithError(err.c_str());
-    else
-      draw();
-  }
-  SDL_Quit();
-}
+using hl::bench::in_hidden_window;
+using hl::bench::kHeight;
+using hl::bench::kWidth;
 
 // The start panel's button of a level, pressed as a finger would; false when there is none to press.
 bool press_start(hl::World& world) {
