@@ -415,6 +415,47 @@ TEST(ChaseCamera, FollowsThePlayerVehicleFromBehind) {
   EXPECT_GT(glm::dot(rig.forward(), to_truck), 0.95f);
 }
 
+// A coupled trailer moves the third-person view back and up, eased over a second or two, and
+// it eases back once the trailer is gone; the framing asked for stays the console's reading.
+TEST(ChaseCamera, FramesACoupledTrailerFromFurtherBackAndHigherEasedBothWays) {
+  TestEngine t("Yard");
+  SceneObject& truck = t.object("Truck");
+  SceneObject& rig = t.engine.world.create("Rig");
+  ChaseCamera& cam = rig.add<ChaseCamera>();
+  cam.trailer_distance = 20.0f;
+  cam.trailer_height = 8.0f;
+  Trailer& trailer = t.component<Trailer>("Trailer");
+  t.frames(1);
+  trailer.uncouple();
+  t.seconds(6);
+  auto back = [&] {
+    glm::vec3 d = truck.position() - rig.position();
+    return glm::length(glm::vec2(d.x, d.z));
+  };
+  auto up = [&] { return rig.position().y - truck.position().y; };
+  EXPECT_NEAR(back(), 8.0f, 0.2f);
+  EXPECT_NEAR(up(), 3.0f, 0.1f);
+
+  trailer.couple_to_player();
+  t.frames(1);
+  EXPECT_LT(up(), 3.2f) << "no jump";
+  t.seconds(0.5);
+  EXPECT_GT(back(), 10.0f) << "half a second in: on the way";
+  EXPECT_LT(back(), 17.0f);
+  EXPECT_GT(up(), 4.0f);
+  EXPECT_LT(up(), 7.0f);
+  t.seconds(3);
+  EXPECT_NEAR(back(), 20.0f, 0.5f);
+  EXPECT_NEAR(up(), 8.0f, 0.2f);
+  EXPECT_EQ(cam.distance, 8.0f);
+
+  trailer.uncouple();
+  t.frames(1);
+  EXPECT_GT(up(), 7.5f) << "no jump back either";
+  t.seconds(4);
+  EXPECT_NEAR(up(), 3.0f, 0.1f);
+}
+
 // ---- on-screen controls and the keyboard -------------------------------------------------
 
 TEST(MobileControls, PedalAndSteeringButtonsDriveThroughTheHeldInput) {

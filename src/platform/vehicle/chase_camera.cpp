@@ -1,5 +1,6 @@
 #include "platform/vehicle/chase_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ HL_DECLARE(ChaseCamera) {
   return hl::declare<ChaseCamera>("ChaseCamera")
       .field("distance", &ChaseCamera::distance)
       .field("height", &ChaseCamera::height)
+      .field("trailer_distance", &ChaseCamera::trailer_distance)
+      .field("trailer_height", &ChaseCamera::trailer_height)
+      .field("trailer_look_ahead", &ChaseCamera::trailer_look_ahead)
+      .field("reframe_speed", &ChaseCamera::reframe_speed)
       .field("top_height", &ChaseCamera::top_height)
       .field("turn_speed", &ChaseCamera::turn_speed)
       .field("top_view", &ChaseCamera::top_view)
@@ -123,13 +128,19 @@ void ChaseCamera::late_update() {
       return;
     }
     default: {
+      const float dt = static_cast<float>(engine().clock.real_delta_time());
       float want = flat_yaw(f->forward());
-      float t = snap_ ? 1.0f : 1.0f - std::exp(-turn_speed * static_cast<float>(engine().clock.real_delta_time()));
+      float t = snap_ ? 1.0f : 1.0f - std::exp(-turn_speed * dt);
       yaw_ = toward_angle(yaw_, want, t);
+      const bool pulling = v && v->trailer();
+      const float ease = snap_ ? 1.0f : 1.0f - std::exp(-reframe_speed * dt);
+      distance_now_ += ((pulling ? std::max(distance, trailer_distance) : distance) - distance_now_) * ease;
+      height_now_ += ((pulling ? std::max(height, trailer_height) : height) - height_now_) * ease;
+      look_ahead_now_ += ((pulling ? trailer_look_ahead : 0.0f) - look_ahead_now_) * ease;
       snap_ = false;
       glm::vec3 behind(std::sin(yaw_), 0.0f, std::cos(yaw_));
-      glm::vec3 p = f->position() - behind * distance + up * height;
-      me.set_pose(p, look_at(p, aim, up));
+      glm::vec3 p = f->position() - behind * distance_now_ + up * height_now_;
+      me.set_pose(p, look_at(p, aim + behind * look_ahead_now_, up));
       return;
     }
   }

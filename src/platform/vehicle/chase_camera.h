@@ -10,7 +10,8 @@ namespace hl {
 class SceneObject;
 
 // Camera positions:
-//   0 third person: `distance` behind and `height` above the vehicle, turning after it
+//   0 third person: `distance` behind and `height` above the vehicle, turning after it and
+//     easing to a new framing (a changed distance, a trailer coupled or gone)
 //   1 hood: at the vehicle's hood_camera object     2 wheel: at its wheel_camera object
 //   3 fixed: at fixed_camera, looking at the vehicle
 //   4 cinematic: at cinematic_camera (which may be animated), looking at the vehicle
@@ -23,6 +24,13 @@ class ChaseCamera : public Behaviour {
 
   float distance = 8.0f;
   float height = 3.0f;
+  // While the followed vehicle pulls a trailer, the third-person view stands at least this far
+  // back and this high, and looks this far ahead of the vehicle, so the road shows over the
+  // trailer (0: as without one).
+  float trailer_distance = 0.0f;
+  float trailer_height = 0.0f;
+  float trailer_look_ahead = 0.0f;
+  float reframe_speed = 1.5f;  // how quickly the view eases to a new distance and height, per second
   float top_height = 30.0f;
   float turn_speed = 3.0f;  // how quickly the third-person view turns after the vehicle, per second
   bool top_view = false;
@@ -42,6 +50,10 @@ class ChaseCamera : public Behaviour {
  private:
   SceneObject* followed() const;
   float yaw_ = 0.0f;
+  // The third-person framing as it is now, easing towards the one asked for.
+  float distance_now_ = 0.0f;
+  float height_now_ = 0.0f;
+  float look_ahead_now_ = 0.0f;
   bool snap_ = true;
 };
 
