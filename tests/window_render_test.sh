@@ -99,9 +99,9 @@ if [ -s "$work/road.png" ]; then
   done
 fi
 
-# A see-through picture over the whole window, below another widget: the sky
-# and a glowing box show through it mixed half and half, as a blend would give them, and the
-# widget above it keeps its own colour.
+# See-through pictures over the whole window, red then black, with a widget between them: the
+# sky and an overbright box (clamped first, as the window's pixels are) show through both mixed
+# half and half, as blending would give them, and the widget shows through the black one only.
 mkdir -p "$work/veil/scenes"
 echo '{ "scenes": [ { "name": "Veil", "file": "scenes/veil.json" } ] }' > "$work/veil/build.json"
 cat > "$work/veil/scenes/veil.json" <<'EOF_VEIL'
@@ -109,15 +109,16 @@ cat > "$work/veil/scenes/veil.json" <<'EOF_VEIL'
   { "name": "Eye", "position": [0, 0, -10], "components": [ { "type": "Camera", "field_of_view": 60,
       "background": [0, 0, 1, 1] } ] },
   { "name": "Glow", "position": [4, 0, 0], "components": [ { "type": "MeshRenderer", "mesh": "box", "size": [4, 4, 1],
-      "materials": [ { "color": [0, 0, 0, 1], "emission": [0, 1, 0, 1] } ] } ] },
+      "materials": [ { "color": [0, 0, 0, 1], "emission": [0, 2, 0, 1] } ] } ] },
   { "name": "Veil", "components": [ { "type": "Image", "stretch": true, "color": [1, 0, 0, 0.5] } ] },
   { "name": "Badge", "components": [ { "type": "Image", "anchor": [0, 1], "rect": [40, -140, 100, 100],
-      "color": [1, 1, 1, 1] } ] }
+      "color": [1, 1, 1, 1] } ] },
+  { "name": "Shade", "components": [ { "type": "Image", "stretch": true, "color": [0, 0, 0, 0.5] } ] }
 ] }
 EOF_VEIL
 "$binary" --data "$work/veil" --frames 5 --screenshot "$work/veil.png" --save "$work/veil.db" 2>"$work/veil.err" ||
   fail "veil: exit status $?"
-[ -s "$work/veil.png" ] && check_png "$work/veil.png" 200,400=128,0,128 900,360=128,128,0 90,90=255,255,255 ||
+[ -s "$work/veil.png" ] && check_png "$work/veil.png" 200,400=64,0,64 900,360=64,64,0 90,90=128,128,128 ||
   fail "veil screenshot"
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/veil*.png "$KEEP_SCREENSHOTS"/
 

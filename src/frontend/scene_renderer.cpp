@@ -31,6 +31,8 @@ constexpr float kVisiblePixels = 0.75f;
 // renderers), each with and without a texture, so that untextured meshes never sample one. A
 // software renderer pays for a loop over a uniform light count as if every light were there,
 // so the count is built into each variant and a view without lights runs no loop at all.
+// u_tint stands for see-through pictures over the whole window; it is mixed in after clamping,
+// as the framebuffer clamps a colour before anything is blended over it.
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -49,7 +51,6 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
-uniform vec4 u_tint;
 out vec3 v_light;
 flat out vec3 v_glow;
 #else
@@ -64,8 +65,8 @@ void main() {
 #ifdef PER_VERTEX
   vec3 n = normalize(i_normal * a_normal);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
-  v_light = mix(light, vec3(1.0), i_emission.a) * (1.0 - u_tint.a);
-  v_glow = i_emission.rgb * (1.0 - u_tint.a) + u_tint.rgb * u_tint.a;
+  v_light = mix(light, vec3(1.0), i_emission.a);
+  v_glow = i_emission.rgb;
 #else
   v_world = world.xyz;
   v_normal = i_normal * a_normal;
@@ -81,6 +82,7 @@ flat in vec4 v_color;
 #ifdef TEXTURED
 uniform sampler2D u_texture;
 #endif
+uniform vec4 u_tint;
 out vec4 frag;
 #ifdef PER_VERTEX
 in vec3 v_light;
@@ -96,7 +98,6 @@ uniform vec3 u_ground;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
-uniform vec4 u_tint;
 #if LIGHTS > 0
 uniform vec4 u_light_pos[LIGHTS];    // xyz position, w one over the range squared
 uniform vec4 u_light_dir[LIGHTS];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
@@ -110,7 +111,7 @@ void main() {
   vec4 base = v_color;
 #endif
 #ifdef PER_VERTEX
-  frag = vec4(base.rgb * v_light + v_glow, base.a);
+  frag = vec4(mix(min(base.rgb * v_light + v_glow, 1.0), u_tint.rgb, u_tint.a), base.a);
 #else
   vec3 n = normalize(v_normal);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
@@ -129,7 +130,7 @@ void main() {
     float f = u_fog_density * length(v_world - u_eye);
     c = mix(c, u_fog_color, 1.0 - exp(-f * f));
   }
-  frag = vec4(mix(c, u_tint.rgb, u_tint.a), base.a);
+  frag = vec4(mix(min(c, 1.0), u_tint.rgb, u_tint.a), base.a);
 #endif
 }
 )";
@@ -169,7 +170,7 @@ void main() {
     float f = u_fog_density * length(v_world - u_eye);
     c = mix(c, u_fog_color, 1.0 - exp(-f * f));
   }
-  frag = vec4(mix(c, u_tint.rgb, u_tint.a), v_color.a * puff);
+  frag = vec4(mix(min(c, 1.0), u_tint.rgb, u_tint.a), v_color.a * puff);
 }
 )";
 

@@ -29,21 +29,26 @@ void main() {
 
 // Fills and texts have programs of their own: a software renderer would otherwise sample a
 // texture for every pixel of every panel.
+// u_tint (colour, amount) stands for the see-through pictures over the whole window drawn later,
+// mixed in here instead of blended over every pixel (see UiLayer::backdrop).
 const char* kFlatFragment = R"(#version 330 core
 uniform vec4 u_color;
+uniform vec4 u_tint;
 out vec4 frag;
 void main() {
-  frag = u_color;
+  frag = vec4(mix(min(u_color.rgb, 1.0), u_tint.rgb, u_tint.a), u_color.a);
 }
 )";
 
 const char* kTextFragment = R"(#version 330 core
 in vec2 v_uv;
 uniform vec4 u_color;
+uniform vec4 u_tint;
 uniform sampler2D u_texture;
 out vec4 frag;
 void main() {
-  frag = texture(u_texture, v_uv) * u_color;
+  vec4 c = texture(u_texture, v_uv) * u_color;
+  frag = vec4(mix(min(c.rgb, 1.0), u_tint.rgb, u_tint.a), c.a);
 }
 )";
 
@@ -89,6 +94,7 @@ std::string UiLayer::init(const std::string& font_file) {
   for (Pass* p : {&flat_, &textured_}) {
     p->u_canvas = p->program.uniform("u_canvas");
     p->u_color = p->program.uniform("u_color");
+    p->u_tint = p->program.uniform("u_tint");
   }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -135,6 +141,10 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
     current_ = &pass;
     glUseProgram(pass.program.id());
     glUniform2f(pass.u_canvas, canvas_.x, canvas_.y);
+  }
+  if (pass.tint != tint_) {
+    pass.tint = tint_;
+    glUniform4f(pass.u_tint, tint_.r, tint_.g, tint_.b, tint_.a);
   }
   // Opaque fills replace what lies below without reading it back.
   const bool blend = texture || color.a < 1.0f;
@@ -291,27 +301,41 @@ void UiLayer::end_pass(std::map<Key, TextTexture>& cache) {
   glDisable(GL_BLEND);
 }
 
+namespace {
+
+// A see-through picture laid over another: colour times amount, and the amount.
+glm::vec4 premultiplied(glm::vec4 c) { return {glm::vec3(c) * c.a, c.a}; }
+glm::vec4 over(glm::vec4 below, glm::vec4 above) {
+  return {glm::vec3(below) * (1.0f - above.a) + glm::vec3(above), 1.0f - (1.0f - below.a) * (1.0f - above.a)};
+}
+glm::vec4 straight(glm::vec4 p) { return p.a > 0.0f ? glm::vec4(glm::vec3(p) / p.a, p.a) : glm::vec4(0.0f); }
+
+}  // namespace
+
 glm::vec4 UiLayer::backdrop(const World& world) {
-  folded_ = nullptr;
+  folded_.clear();
   widget_draw_order(world, order_);
-  for (SceneObject* o : order_)
+  scroll_lists(order_, lists_);
+  for (SceneObject* o : order_) {
+    glm::vec4 clip;
+    if (!lists_.empty() && clip_rect(*o, lists_, canvas_, clip)) continue;
     for (auto& c : o->components()) {
-      if (!c->enabled()) continue;
       auto* i = dynamic_cast<const Image*>(c.get());
-      if (!i) {
-        // The first thing drawn is not a picture.
-        if (dynamic_cast<const Widget*>(c.get())) return glm::vec4(0.0f);
-        continue;
-      }
+      if (!i || !i->enabled()) continue;
       const glm::vec4 r = rect_of(*i);
       const glm::vec4 color = button_tint(*o, i->color);
       const bool whole = r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= canvas_.x && r.y + r.w >= canvas_.y;
       const bool flat = i->fill == "none" || (i->fill == "horizontal" && i->fill_amount >= 1.0f);
-      if (!whole || !flat || color.a <= 0.0f || color.a >= 1.0f) return glm::vec4(0.0f);
-      folded_ = i;
-      return color;
+      if (whole && flat && color.a > 0.0f && color.a < 1.0f) folded_.push_back({i, premultiplied(color)});
     }
-  return glm::vec4(0.0f);
+  }
+  // Each picture's tint is what lies over it: the ones drawn after it, laid in order.
+  glm::vec4 above(0.0f);
+  for (auto it = folded_.rbegin(); it != folded_.rend(); ++it) {
+    above = over(it->tint, above);
+    it->tint = above;
+  }
+  return straight(above);
 }
 
 // A scene's texts are rendered when it loads, hidden ones too, so that opening a panel later
@@ -324,13 +348,21 @@ void UiLayer::draw(const World& world) {
   begin_pass();
   widget_draw_order(world, order_);
   scroll_lists(order_, lists_);
+  std::size_t next_fold = 0;
+  tint_ = folded_.empty() ? glm::vec4(0.0f) : straight(folded_.front().tint);
   for (SceneObject* o : order_) {
     glm::vec4 clip;
     if (!lists_.empty()) scissor(clip_rect(*o, lists_, canvas_, clip) ? &clip : nullptr);
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
       if (auto* i = dynamic_cast<const Image*>(c.get())) {
-        if (i != folded_) draw_image(*i);
+        if (next_fold < folded_.size() && folded_[next_fold].image == i) {
+          // Later widgets lie over it; only the pictures after it tint them.
+          ++next_fold;
+          tint_ = next_fold < folded_.size() ? straight(folded_[next_fold].tint) : glm::vec4(0.0f);
+        } else {
+          draw_image(*i);
+        }
       } else if (auto* b = dynamic_cast<const Button*>(c.get())) {
         draw_button(*b);
       } else if (auto* s = dynamic_cast<const Slider*>(c.get())) {
@@ -340,7 +372,8 @@ void UiLayer::draw(const World& world) {
       }
     }
   }
-  folded_ = nullptr;
+  folded_.clear();
+  tint_ = glm::vec4(0.0f);
   scissor(nullptr);
   world.for_each_object([&](SceneObject& o) {
     const bool shown = o.active_in_hierarchy();

@@ -54,9 +54,10 @@ class UiLayer {
   std::string init(const std::string& font_file);
   void resize(int width, int height);
   void set_ui_scale(float ui_scale);
-  // A flat, see-through picture over the whole window drawn before any other widget: its colour
-  // and opacity, to be laid over the scene as it is drawn (SceneRenderer::draw), so that it is not
-  // blended over every pixel once more; the next `draw` then leaves it out. Zero when there is none.
+  // The flat, see-through pictures over the whole window, laid one over the other: their colour
+  // and opacity, to be mixed into the scene as it is drawn (SceneRenderer::draw) rather than
+  // blended over every pixel once more. The next `draw` leaves them out and mixes each into the
+  // widgets drawn before it. Zero when there are none.
   glm::vec4 backdrop(const World& world);
   void draw(const World& world);
   void draw_overlay(const std::vector<OverlayItem>& items);
@@ -124,7 +125,8 @@ class UiLayer {
 
   struct Pass {
     GlProgram program;
-    GLint u_canvas = -1, u_color = -1;
+    GLint u_canvas = -1, u_color = -1, u_tint = -1;
+    glm::vec4 tint{-1.0f};  // last set
   };
   Pass flat_, textured_;
   const Pass* current_ = nullptr;  // in use since the pass began
@@ -147,7 +149,14 @@ class UiLayer {
   std::vector<SceneObject*> order_;  // the widgets in drawing order, kept to spare allocations
   std::vector<const ScrollList*> lists_;
   Ref<Button> focused_;
-  const Image* folded_ = nullptr;  // the backdrop handed to the scene for the coming draw
+  // The backdrop's pictures in drawing order, each with the tint (premultiplied) of itself and
+  // those after it, for the coming draw.
+  struct Fold {
+    const Image* image;
+    glm::vec4 tint;
+  };
+  std::vector<Fold> folded_;
+  glm::vec4 tint_{0.0f};  // mixed into what is drawn now
 };
 
 }  // namespace hl
