@@ -80,9 +80,14 @@ void TimerTest::LevelsTimer() {
 
 void TimerTest::update() {
   if (TimerStart) {
-    timer -= hl::engine().clock.delta_time();
-    timerMinuts = static_cast<float>(std::floor(timer / 60.0));
-    timerSeconds = static_cast<float>(std::floor(std::fmod(timer, 60.0)));
+    const hl::Clock& clock = hl::engine().clock;
+    if (started_at_ < 0.0) started_at_ = clock.game_time() - clock.delta_time();
+    last_running_at_ = clock.game_time();
+    timer -= clock.delta_time();
+    // The frame that runs out ends a little below zero: the display stops at 00:00.
+    const double shown = std::max(timer, 0.0);
+    timerMinuts = static_cast<float>(std::floor(shown / 60.0));
+    timerSeconds = static_cast<float>(std::floor(std::fmod(shown, 60.0)));
     levelTime->set_text(two_digits(timerMinuts) + ":" + two_digits(timerSeconds));
   }
   if (timer <= 0.0 && isTimer) {
@@ -98,8 +103,7 @@ void TimerTest::update() {
 }
 
 std::string TimerTest::time_taken() const {
-  auto limit = hl::detail::parse_int(str);
-  double spent = std::max(0.0, (limit ? *limit : 0) - timer);
+  double spent = started_at_ < 0.0 ? 0.0 : std::max(0.0, last_running_at_ - started_at_);
   long whole = static_cast<long>(spent);
   return two_digits(static_cast<float>(whole / 60)) + ":" + two_digits(static_cast<float>(whole % 60));
 }

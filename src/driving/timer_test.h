@@ -32,7 +32,9 @@ class TimerTest : public hl::Behaviour {
   void on_enable() override;
   void start() override;
   void update() override;
-  // The time since the countdown began, as minutes and seconds ("01:05").
+  // How long the level took, as minutes and seconds ("01:05"): the game time from the
+  // countdown's first running frame to its last, so the films between count and pauses and the
+  // closing scene after the finish stopped the clock do not.
   std::string time_taken() const;
 
   void LevelsTimer();
@@ -40,4 +42,6 @@ class TimerTest : public hl::Behaviour {
 
  private:
   bool isTimer = false;
+  double started_at_ = -1.0;  // game time at the start of the countdown's first running frame
+  double last_running_at_ = 0.0;
 };

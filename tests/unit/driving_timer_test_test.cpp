@@ -31,13 +31,22 @@ TEST_F(DrivingTest, LimitAndDisplaysFollowTheLevel) {
   }
 }
 
-TEST_F(DrivingTest, MinutesAndSecondsShowTwoDigitsEach) {
-  start_level(1);
-  timer().timer = 425.0 + 1.0 / 60.0 + 0.001;
-  frames(1);
-  EXPECT_EQ(timer().levelTime->text, "07:05");
-  EXPECT_FLOAT_EQ(timer().timerMinuts, 7.0f);
-  EXPECT_FLOAT_EQ(timer().timerSeconds, 5.0f);
+// The last frame of a countdown ends a little below zero; the display stops at 00:00 rather
+// than showing a negative time.
+TEST_F(DrivingTest, MinutesAndSecondsShowTwoDigitsEachAndNeverBelowZero) {
+  const struct {
+    double left;  // after the frame
+    const char* shown;
+    float minutes, seconds;
+  } cases[] = {{425.001, "07:05", 7, 5}, {59.5, "00:59", 0, 59}, {0.004, "00:00", 0, 0}, {-0.012, "00:00", 0, 0}};
+  for (const auto& c : cases) {
+    start_level(1);
+    timer().timer = c.left + 1.0 / 60.0;
+    frames(1);
+    EXPECT_EQ(timer().levelTime->text, c.shown) << c.left;
+    EXPECT_FLOAT_EQ(timer().timerMinuts, c.minutes);
+    EXPECT_FLOAT_EQ(timer().timerSeconds, c.seconds);
+  }
 }
 
 TEST_F(DrivingTest, LevelOneFailsOnceAfterEightMinutesOfRunningCountdown) {
@@ -55,6 +64,24 @@ TEST_F(DrivingTest, LevelOneFailsOnceAfterEightMinutesOfRunningCountdown) {
   timer().TimerStart = true;
   run_seconds(31);
   EXPECT_EQ(events_of("analytics.log").size(), 1u);
+}
+
+// The complete panel's time is how long the level took from the hand-over: a film that hides
+// the countdown in between counts, a pause and the closing scene after the finish do not.
+TEST_F(DrivingTest, TimeTakenCountsTheLevelFromTheHandOverToTheFinish) {
+  start_level(1);
+  run_seconds(10);
+  timer().scene_object().set_active(false);  // a mission film over the driving display
+  run_seconds(20);
+  timer().scene_object().set_active(true);
+  run_seconds(5);
+  engine.clock.set_scale(0.0);  // paused
+  run_seconds(10);
+  engine.clock.set_scale(1.0);
+  timer().TimerStart = false;  // the finish line takes the truck
+  run_seconds(3);
+  EXPECT_NEAR(timer().timer, 480.0 - 15.0, 0.1) << "the countdown stood still in the film";
+  EXPECT_EQ(timer().time_taken(), "00:35");
 }
 
 TEST_F(DrivingTest, AStoppedCountdownKeepsItsTime) {
