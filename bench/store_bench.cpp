@@ -1,4 +1,6 @@
-// Benchmarks for hl::Store: a read from memory and committed (fsync'ed) frames of writes.
+// Benchmarks for hl::Store: a read from memory and committed frames of writes (in the WAL;
+// every 256 pages of it the commit also folds it into the file, with two fsyncs). The temp
+// folder decides the disk: TMPDIR=/dev/shm for a RAM disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -66,8 +68,8 @@ void tail_counters(benchmark::State& state, std::vector<double>& us) {
   state.counters["max_us"] = us.back();
 }
 
-// Each iteration is one frame with one write to a hot key, committed (WAL + synchronous=FULL:
-// one fsync), after the warm-up of fill(): the steady state of a long session.
+// Each iteration is one frame with one write to a hot key, committed, after the warm-up of
+// fill(): the steady state of a long session.
 void BM_StoreCommittedWrite(benchmark::State& state) {
   ScratchDir dir;
   hl::Store store(dir.path / "save.db");

@@ -78,6 +78,11 @@ void Engine::run_frame(double real_dt) {
   scheduler.sweep();
   scenes->process_pending();
   prefs->commit();
+  const int scene = scenes->current_scene_index();
+  const bool preparing = scenes->preparing();
+  if (scene != checkpointed_scene_ || (preparing && !checkpointed_preparing_)) store->checkpoint();
+  checkpointed_scene_ = scene;
+  checkpointed_preparing_ = preparing;
 }
 
 void Engine::notify_scene_loaded() {

@@ -12,7 +12,8 @@
 //   8. objects marked for destruction go, with their children, sequences and delayed calls;
 //      then a scene load requested during the frame replaces the loaded scenes; else a
 //      scene being prepared behind a loading screen builds one more slice
-//   9. the frame's store writes are committed together
+//   9. the frame's store writes are committed together; in the frame a scene opened or
+//      began to be prepared (behind a loading screen), they are folded into the save file
 #pragma once
 
 #include <filesystem>
@@ -90,6 +91,8 @@ class Engine {
 
  private:
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  int checkpointed_scene_ = 0;
+  bool checkpointed_preparing_ = false;
 };
 
 // The running engine; tests and the app create exactly one at a time.

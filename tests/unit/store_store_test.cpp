@@ -363,6 +363,24 @@ TEST_F(StoreTest, FailedCommitWritesNoneOfTheFrame) {
   EXPECT_FALSE(store.has_key("BuyVehicle1"));
 }
 
+TEST_F(StoreTest, ACheckpointPutsEveryCommittedFrameInTheFileItself) {
+  hl::Store store(save(), collect());
+  store.set_int("coins", 10);
+  store.commit();
+  store.set_int("BuyVehicle1", 1);
+  store.commit();
+  store.checkpoint();
+  store.set_int("coins", 5);  // after the checkpoint: only in the WAL
+  store.commit();
+  // The file alone, as a copy without its WAL would read it.
+  const fs::path alone = dir_ / "alone.db";
+  fs::copy_file(save(), alone);
+  EXPECT_EQ(on_disk(alone, "BuyVehicle1"), 1);
+  EXPECT_EQ(on_disk(alone, "coins"), 10);
+  EXPECT_EQ(on_disk(save(), "coins"), 5) << "with its WAL the file holds the later frame too";
+  EXPECT_TRUE(warnings_.empty());
+}
+
 TEST_F(StoreTest, CleanCloseLeavesNoWalAndAWalThatStaysSmall) {
   const fs::path wal = save().string() + "-wal";
   {

@@ -97,6 +97,7 @@ class SceneBuilder {
   // fields, then checks them and lets their behaviours preload. Starting another drops it.
   void stage_scene(const std::string& relative_file, int scene_index);
   bool staging(const std::string& relative_file, int scene_index) const;
+  bool staged() const { return staged_ != nullptr; }
   // One slice; true once the staged scene is whole (or its build failed).
   bool stage_step();
   // Of the staged build, the share done so far (0 to 1).

@@ -42,6 +42,8 @@ class SceneManager {
   // A prepared scene is whole and waits to be opened: the front-end may load what it shows
   // (World::staged lists its objects).
   bool prepared_whole() const { return builder_.staged_whole(); }
+  // A scene is being prepared (whole or not).
+  bool preparing() const { return builder_.staged(); }
   // Runs a replacement requested during the frame.
   void process_pending();
   bool pending() const { return pending_.has_value(); }

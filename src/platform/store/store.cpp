@@ -1,8 +1,11 @@
 // Persistent key-value store on SQLite: one table, one row per (key, kind).
 //
-// The file is in WAL mode with synchronous=FULL. The writes of a frame wait in memory and
-// go in one transaction at commit(), which returns only after the commit frame is in the
-// WAL and the WAL is fsync'ed. Reads never touch SQLite: the whole table is loaded at open.
+// The file is in WAL mode with synchronous=NORMAL. The writes of a frame wait in memory and
+// go in one transaction at commit(), which returns once the commit frame is in the WAL: a
+// killed game keeps it, and after a power cut the file holds whole frames, the last few of
+// which may be missing. The WAL is fsync'ed when it is folded into the file (checkpoint()
+// behind loading screens, or every 256 pages). Without WAL, a rollback journal with
+// synchronous=FULL. Reads never touch SQLite: the whole table is loaded at open.
 #include "platform/store/store.h"
 
 #include <fcntl.h>
@@ -280,6 +283,10 @@ void Store::commit() {
   }
 }
 
+void Store::checkpoint() {
+  if (db_ && !write_failed_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 std::filesystem::path Store::last_good_copy() const { return with_suffix(path_, kLastGoodSuffix); }
 
 bool Store::open_db() {
@@ -440,10 +447,10 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
 
   std::string mode;
   if ((rc = query_text(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return sql_error("setting up", rc);
-  // If the file system cannot do WAL, SQLite keeps a rollback journal; with
-  // synchronous=FULL that is just as durable, only slower.
-  if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return sql_error("setting up", rc);
+  // In WAL mode a commit need not wait for an fsync to stay whole; a rollback journal (a
+  // file system that cannot do WAL) needs synchronous=FULL for that.
+  const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+  if ((rc = sqlite3_exec(db_, sync, nullptr, nullptr, nullptr)) != SQLITE_OK) return sql_error("setting up", rc);
   if ((rc = sqlite3_exec(db_, kWalLimits, nullptr, nullptr, nullptr)) != SQLITE_OK) return sql_error("setting up", rc);
 
   if (fresh) {

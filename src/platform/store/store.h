@@ -65,6 +65,9 @@ class Store {
   // Commits the writes made since the last commit in one transaction; a failure keeps every
   // value in memory and writes nothing of them.
   void commit();
+  // Folds the committed frames into the file and fsyncs them, a few milliseconds on a busy
+  // disk: for moments nobody sees a frame's time (a loading screen).
+  void checkpoint();
   // Writes made since the last commit that a commit would put on disk.
   std::size_t uncommitted() const { return pending_.size(); }
 
