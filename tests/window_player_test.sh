@@ -21,7 +21,8 @@ start_level='frame 5 mouse_down 640 495
 frame 6 mouse_up 640 495'
 
 # Escape is pause and back at once: one press pauses, the next resumes, and the resumed
-# drive does not stop under the loading panel.
+# drive does not stop under the loading panel. Online, the resume waits 2 s of game time for
+# its advert, which 1,150 frames outlast however fast the window draws.
 cat > "$work/escape.events" <<EOF_EVENTS
 $start_level
 frame 30 key_down escape
@@ -30,11 +31,11 @@ frame 34 expect_shown PausePanel yes
 frame 34 screenshot $work/escape_paused.png
 frame 40 key_down escape
 frame 42 key_up escape
-frame 299 expect_shown PausePanel no
-frame 299 expect_shown LoadingPanel no
-frame 299 screenshot $work/escape_resumed.png
+frame 1199 expect_shown PausePanel no
+frame 1199 expect_shown LoadingPanel no
+frame 1199 screenshot $work/escape_resumed.png
 EOF_EVENTS
-play escape 300 --scene GamePlay
+play escape 1200 --scene GamePlay
 
 # The camera button goes through its views and comes back to the chase view; every view
 # shows the red truck.
@@ -50,7 +51,8 @@ play camera 240 --scene GamePlay
 
 # The dashboard's Controls button (716,86) switches to the wheel, then to tilt. The wheel
 # (20..220 x 500..700) turns with a mouse drag and springs back; the gas pedal (1205,630)
-# still drives; tilt without a sensor keeps the Left button (75,645) and says so.
+# still drives; tilt without a sensor keeps the Left button (75,645) and says so. Tilt leans
+# over half a second of real time, which 320 frames outlast however fast the window draws.
 cat > "$work/controls.events" <<EOF_EVENTS
 $start_level
 frame 30 mouse_down 716 86
@@ -73,11 +75,11 @@ frame 71 mouse_up 716 86
 frame 73 expect_shown TiltKeys yes
 frame 73 expect_shown TouchButtons yes
 frame 80 mouse_down 75 645
-frame 139 expect_steer -1
-frame 139 screenshot $work/controls_tilt.png
-frame 140 mouse_up 75 645
+frame 400 expect_steer -1
+frame 400 screenshot $work/controls_tilt.png
+frame 401 mouse_up 75 645
 EOF_EVENTS
-play controls 150 --scene GamePlay
+play controls 410 --scene GamePlay
 if [ -s "$work/controls_wheel.png" ]; then
   # The wheel is drawn, not a blank white square: a dark rim, a lighter hub, and the grip
   # turned to the right end of the spoke.
