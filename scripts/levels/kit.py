@@ -157,7 +157,8 @@ class Level:
         self.comment = comment
         self.route = Route(width, start)
         self.objects = []  # children of Route besides the generated ones
-        self.top = []  # children of the level root besides Route and Intro
+        self.top = []  # children of the level root besides Route, the fade and Intro
+        self.fade = None  # widgets are drawn in creation order: the fade comes before Intro
         self.keep_out = []  # (x, z, radius) where no scenery may stand
         self.intro_text = "Drive along the road and park on the green mark before the time runs out."
         self.intro = None
@@ -270,8 +271,8 @@ class Level:
         indicator over each goal, a scrolling strip on the road at the start, a fade from black
         as the level opens, a dust puff at the spawn that removes itself, and houses that turn
         see-through in front of the driving camera. `goals` names marked poses in route order.
-        The fade covers the start panel, and takes its presses, for its first second and a half:
-        `fade_in=False` leaves it out where the panel is the first thing to press."""
+        The fade lies over the world and the driving display but under the start panel, so the
+        panel can be pressed from the first frame; `fade_in=False` leaves it out."""
         stops = [self.route[g] for g in goals]
         pts = self.route.path
         # Arc length along the path of every waypoint, and of the point nearest each goal.
@@ -317,8 +318,7 @@ class Level:
             {"type": "ParticleSystem", "play_on_awake": True, "rate": 30, "lifetime": 1.2, "speed": 1.5,
              "start_size": 0.6, "color": [0.75, 0.68, 0.55, 0.5]},
             {"type": "Destroyer", "myTime": 4}]})
-        if fade_in:
-            self.top.append(self._fade_in())
+        self.fade = self._fade_in() if fade_in else None
         self.see_through_houses = True
         return self
 
@@ -532,7 +532,8 @@ class Level:
             self._path(),
         ] + self.objects}
         return {"comment": self.comment, "object": {"name": f"Level{self.number}",
-                                                     "children": [route, self._intro()] + self.top}}
+                                                     "children": [route] + ([self.fade] if self.fade else []) +
+                                                                 [self._intro()] + self.top}}
 
     def write(self, out_dir=None):
         out_dir = out_dir or os.path.join(DATA, "levels")
