@@ -1,6 +1,7 @@
 // A scroll list of buttons: its viewport hides and shields what lies outside it, drags of a
 // finger or the mouse and the wheel scroll it, a drag never ends in a click, and a button
-// is scrolled into view for the pad's focus or a script's tap.
+// is scrolled into view for the pad's focus or a script's tap; the UI check sees what shows,
+// in the list and at the screen's edge.
 #include <gtest/gtest.h>
 
 #include "built_scene_fixture.h"
@@ -136,6 +137,29 @@ TEST_F(List, AButtonOutOfViewIsScrolledIntoViewAndTheCheckSeesOnlyWhatShows) {
   below.add<hl::Button>().rect = {-200, -250, 400, 90};
   auto measure = [](const std::string&, float) { return glm::vec2(0.0f); };
   EXPECT_EQ(hl::check_layout(engine.world, kCanvas, measure), std::vector<std::string>{});
+}
+
+// The screen's edge cuts a control that reaches past it; one wholly off the screen (a closed
+// side panel's) is not on the screen at all.
+using CanvasEdge = BuiltSceneTest;
+
+TEST_F(CanvasEdge, TheCheckNamesAControlCutByIt) {
+  constexpr glm::vec2 kCanvas{1280.0f, 720.0f};
+  const struct {
+    float x;
+    bool cut;
+  } cases[] = {{560.0f, false}, {600.0f, true}, {700.0f, false}, {-700.0f, true}};
+  auto measure = [](const std::string&, float) { return glm::vec2(0.0f); };
+  for (const auto& c : cases) {
+    hl::SceneObject& tab = make("Tab");
+    tab.add<hl::Button>().rect = {c.x, -20.0f, 80.0f, 40.0f};
+    std::vector<std::string> found = hl::check_layout(engine.world, kCanvas, measure);
+    EXPECT_EQ(found.size(), c.cut ? 1u : 0u) << c.x;
+    if (c.cut && !found.empty()) {
+      EXPECT_NE(found[0].find("Tab"), std::string::npos);
+    }
+    tab.set_active(false);
+  }
 }
 
 }  // namespace

@@ -119,9 +119,13 @@ class Checker {
     return false;
   }
 
-  // Controls drawn after this one over it, whether controls or pictures.
+  // Controls drawn after this one over it, whether controls or pictures, and a control that
+  // the screen's edge cuts (one wholly off the screen is a closed side panel's, not cut).
   void controls(std::size_t i) {
     const SceneObject& o = *items_[i].object;
+    glm::vec4 screen{0, 0, canvas_.x, canvas_.y};
+    if (overlap(screen, items_[i].rect) && !contains(screen, items_[i].rect))
+      report("control " + object_path(o) + " " + describe(items_[i].rect) + " is cut by the canvas");
     for (std::size_t j = i + 1; j < items_.size(); ++j) {
       const SceneObject& other = *items_[j].object;
       if (related(o, other) || in_advert(other) || !overlap(items_[i].rect, items_[j].rect) || hidden(j)) continue;
