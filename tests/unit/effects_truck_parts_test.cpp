@@ -91,6 +91,23 @@ TEST_F(TruckParts, DragFollowsTheLastPressOrRelease) {
   }
 }
 
+// The drag switch is shown only while the truck can be driven: a mission that holds the truck
+// still hides it with the other driving controls, and letting go shows it again.
+TEST_F(TruckParts, TheDragSwitchGoesWhileTheTruckIsHeld) {
+  for (int truck : {0, 1, 2}) {
+    hl::SceneObject& player = drive(truck);
+    PlayerCollisionControl& parts = *PlayerCollisionControl::Instance;
+    ASSERT_TRUE(parts.dragButton) << truck;
+    EXPECT_TRUE(parts.dragButton->active_in_hierarchy());
+    hl::RigidBody& body = *player.get<hl::RigidBody>();
+    for (bool held : {true, false, true}) {
+      body.kinematic = held;
+      frames(1);
+      EXPECT_EQ(parts.dragButton->active_in_hierarchy(), !held) << truck << " held " << held;
+    }
+  }
+}
+
 TEST_F(TruckParts, EveryPaintIsPickedOverManyTrucksForTheFirstTwoSlotsOnly) {
   open("GamePlay");
   hl::PrefabAsset truck{"prefabs/trucks/Truck0.json", engine.scenes->builder().document("prefabs/trucks/Truck0.json")};
