@@ -145,6 +145,8 @@ hl::Task LogsEntering::buttonclickwli() {
   co_await hl::game_seconds(2.0);
 
   for (int i = 0; i < kTrucks; ++i) logscenes[i]->set_active(false);
+  // The logs now lie on the truck: the crane lets go of the ones it swung over.
+  for (int i = 0; i < kTrucks; ++i) cut2[i]->set_active(false);
   fade->set_active(false);
   PlazaSceness& plaza = *PlazaSceness::instance;
   plaza.DriveControls->set_active(true);

@@ -72,6 +72,8 @@ TEST_F(YardTest, LevelTwoParksTheTruckAndLoadsItByItself) {
     EXPECT_FALSE(loaded());
     until(start + 13.05);
     EXPECT_TRUE(loaded());
+    EXPECT_FALSE(shown("Yard/B0")) << "the logs left the crane for the truck";
+    EXPECT_FALSE(shown("Yard/B5"));
     EXPECT_TRUE(near("Yard/Exit"));
     EXPECT_FALSE(shown(c.scene));
     EXPECT_TRUE(shown("DriveControls"));
