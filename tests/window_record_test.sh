@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A session played in the window under Xvfb with synthetic input is recorded, and the
 # recording played headless on a fresh save gives the same trace: on the menu (a tap, a
-# button held over several frames, a store already written) and on the driving scene (the
+# button held over several frames, a store already written, F11 twice) and on the driving scene (the
 # intro's button, the gas pedal held, the keyboard and a pad stick steering, Escape pausing).
 set -uo pipefail
 binary=$1
@@ -13,6 +13,10 @@ export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
 cat >"$work/menu.events" <<'EOF_EVENTS'
 frame 5 mouse_down 640 470
 frame 5 mouse_up 640 470
+frame 10 key_down f11
+frame 12 key_up f11
+frame 14 key_down f11
+frame 16 key_up f11
 frame 30 mouse_down 640 470
 frame 34 mouse_up 640 470
 EOF_EVENTS
@@ -57,6 +61,8 @@ grep -qx 'key set coins 4321' "$work/menu/session.hscript" && grep -qx 'key set 
 # The first tap comes within one frame, the second holds the button over four.
 grep -qx 'click name:Menu/StartPanel/Start' "$work/menu/session.hscript" || fail "menu: no click of the Start button"
 grep -q '^press name:Menu/' "$work/menu/session.hscript" || fail "menu: the held button is missing"
+# F11 belongs to the window, going down and coming up alike.
+! grep -q 'f11' "$work/menu/session.hscript" || fail "menu: the window's F11 reached the recording"
 session drive GamePlay 130
 grep -q '^press name:.*/Gas$' "$work/drive/session.hscript" && grep -qE '^(release|click) name:.*/Gas$' "$work/drive/session.hscript" ||
   fail "drive: the gas pedal's press and release are missing"

@@ -137,7 +137,9 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
 void InputFrontEnd::key(const SDL_KeyboardEvent& k) {
   if (k.repeat) return;
   bool down = k.type == SDL_KEYDOWN;
-  if (down && k.keysym.sym == SDLK_F11) {
+  // F11 is the window's own, its release too: nothing after this line sees it.
+  if (k.keysym.sym == SDLK_F11) {
+    if (!down) return;
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
