@@ -132,7 +132,7 @@ class SceneRenderer {
           fog_density = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1;
   };
   // Per pixel with room for this many lights, then per vertex.
-  static constexpr std::size_t kLightSlots[] = {0, 4, 8};
+  static constexpr std::size_t kLightSlots[] = {0, 2, 4, 6, 8};
   static constexpr std::size_t kPerVertex = std::size(kLightSlots), kLighting = kPerVertex + 1;
   WorldShader shaders_[kLighting][2];  // by lighting, with a texture or without
   std::size_t lighting_ = kPerVertex;  // of the view being drawn
