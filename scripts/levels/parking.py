@@ -60,12 +60,12 @@ def exit_plaza(lv, pose, pid="exitplaza"):
                 [{"target": f"#{pid}", "call": "Plaza.PlazaBtnCalling"}]),
     ]
     panel = {"name": "Panel", "id": f"{pid}panel", "active": False, "components": [
-        {"type": "Image", "rect": [-280, -110, 560, 240], "color": [0.08, 0.1, 0.14, 0.92]},
+        {"type": "Image", "rect": [-370, -110, 740, 240], "color": [0.08, 0.1, 0.14, 0.92]},
         {"type": "PanelSwitch"}], "children": [
-        {"name": "Title", "components": [{"type": "Text", "text": "Toll plaza", "rect": [-260, 60, 520, 50], "font_size": 30}]},
+        {"name": "Title", "components": [{"type": "Text", "text": "Toll plaza", "rect": [-350, 60, 700, 50], "font_size": 30}]},
         {"name": "Body", "components": [
             {"type": "Text", "text": "Pay the toll, or drive on: the truck moves on 3 seconds later.",
-             "rect": [-260, 10, 520, 40], "font_size": 22}]},
+             "rect": [-350, 10, 700, 40], "font_size": 22}]},
     ] + buttons}
     root = {"name": pid.capitalize(), "id": pid, "components": [
         {"type": "Plaza", "plazascen": f"#{pid}panel", "plazapos": f"#{pid}/Exit"}], "children": [

@@ -149,8 +149,8 @@ def camera(name, position, target, depth=2, active=True, fov=55):
     return obj
 
 
-def caption(name, text, y=-300):
-    """A line of text on a dark band near the bottom of the screen."""
+def caption(name, text, y=-220):
+    """A line of text on a dark band near the bottom of the screen, above the banner slot."""
     return {"name": name, "components": [
         {"type": "Image", "rect": [-420, y - 30, 840, 60], "color": [0.05, 0.06, 0.08, 0.8]}], "children": [
         {"name": "Text", "components": [{"type": "Text", "text": text, "rect": [-410, -25, 820, 50], "font_size": 26}]}]}
