@@ -13,6 +13,8 @@ ROAD_TOP = 0.03
 MARK_Y = ROAD_TOP + 0.04
 DARK = [0.05, 0.05, 0.07, 0.9]
 PANEL = [0.06, 0.08, 0.12, 0.94]
+# Payment panels stand this far above the screen's bottom edge, clear of the banner slot there.
+PANEL_BOTTOM = 110
 BUTTON = [0.2, 0.24, 0.3, 0.95]
 GREEN = [0.15, 0.6, 0.2, 1]
 BLUE = [0.2, 0.35, 0.65, 1]
@@ -113,7 +115,7 @@ def log_yard():
     scenes = [view(f"Scene{n + 1}", (-11 - n, 6 + n, truck_z - 12)) for n in range(3)] + \
         [spare(f"Scene{n + 1}") for n in range(3, 6)]
     canvas = {"name": "Logcanvas", "active": False, "components": [
-        {"type": "Image", "anchor": [0.5, 0], "rect": [-380, 30, 760, 200], "color": PANEL}], "children": [
+        {"type": "Image", "anchor": [0.5, 0], "rect": [-380, PANEL_BOTTOM, 760, 200], "color": PANEL}], "children": [
         {"name": "Title", "components": [text("Log yard", [-360, 45, 720, 50], 32)]},
         {"name": "Goal", "components": [text("Load the logs now for 200$, or watch an advert", [-360, 5, 720, 40], 22)]},
         button("Cash", [-345, -85, 220, 64], "Pay 200$", "#yard", "LogsEntering.Cash", GREEN),
@@ -155,7 +157,7 @@ def oil_pump():
              "color": [0.15, 0.12, 0.08, 1]}]})
         scenes.append(s)
     panel = {"name": "FuelPayCanvas", "active": False, "components": [
-        {"type": "Image", "anchor": [0.5, 0], "rect": [-300, 30, 600, 200], "color": PANEL}], "children": [
+        {"type": "Image", "anchor": [0.5, 0], "rect": [-300, PANEL_BOTTOM, 600, 200], "color": PANEL}], "children": [
         {"name": "Title", "components": [text("Oil filled", [-280, 45, 560, 50], 32)]},
         {"name": "Goal", "components": [text("Pay 200$ for the oil, or watch an advert", [-280, 5, 560, 40], 22)]},
         button("Pay", [-250, -85, 220, 64], "Pay 200$", "#pump", "OiLTanker.PayDOllar", GREEN),
