@@ -1,4 +1,5 @@
-// A hidden GL window of the window's own set-up, for benchmarks that draw.
+// A hidden GL window of the window's own set-up, and the window's renderers ready in it, for
+// benchmarks that draw.
 #pragma once
 
 #ifdef HAULAGE_HAS_WINDOW
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "frontend/gl_window.h"
+#include "frontend/scene_renderer.h"
+#include "frontend/ui_layer.h"
 
 namespace hl::bench {
 
@@ -28,6 +31,19 @@ void in_hidden_window(benchmark::State& state, F&& draw) {
       draw();
   }
   SDL_Quit();
+}
+
+// Readies the scene renderer and the widgets' layer at the benchmark's size; false, having
+// skipped the benchmark saying why, when either cannot start.
+inline bool ready_to_draw(benchmark::State& state, hl::SceneRenderer& renderer, hl::UiLayer& ui) {
+  std::string err = renderer.init();
+  if (err.empty()) err = ui.init(hl::kFontFile);
+  if (!err.empty()) {
+    state.SkipWithError(err.c_str());
+    return false;
+  }
+  ui.resize(kWidth, kHeight);
+  return true;
 }
 
 }  // namespace hl::bench

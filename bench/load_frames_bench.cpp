@@ -101,13 +101,7 @@ void BM_LoadFramesWindow(benchmark::State& state) {
       // A new renderer each time, as in a new session: nothing of the last load is cached.
       hl::SceneRenderer renderer;
       hl::UiLayer ui;
-      std::string err = renderer.init();
-      if (err.empty()) err = ui.init(hl::kFontFile);
-      if (!err.empty()) {
-        state.SkipWithError(err.c_str());
-        return;
-      }
-      ui.resize(hl::bench::kWidth, hl::bench::kHeight);
+      if (!hl::bench::ready_to_draw(state, renderer, ui)) return;
       auto frame = [&] {
         e.run_frame(kFrame);
         renderer.draw(e.world, hl::bench::kWidth, hl::bench::kHeight);

@@ -61,13 +61,7 @@ void measure(benchmark::State& state, const char* scene, int level, int warmup, 
     engine.device.quality_level = quality;
     hl::SceneRenderer renderer;
     hl::UiLayer ui;
-    std::string err = renderer.init();
-    if (err.empty()) err = ui.init(hl::kFontFile);
-    if (!err.empty()) {
-      state.SkipWithError(err.c_str());
-      return;
-    }
-    ui.resize(kWidth, kHeight);
+    if (!hl::bench::ready_to_draw(state, renderer, ui)) return;
     for (int i = 0; i < 10; ++i) renderer.draw(engine.world, kWidth, kHeight);  // meshes and textures uploaded
     glFinish();
     std::vector<double> ms;
@@ -126,13 +120,7 @@ void BM_MenuPanelFirstFrames(benchmark::State& state) {
         engine.scenes->open_now("MainMenu");
         hl::SceneRenderer renderer;
         hl::UiLayer ui;
-        std::string err = renderer.init();
-        if (err.empty()) err = ui.init(hl::kFontFile);
-        if (!err.empty()) {
-          state.SkipWithError(err.c_str());
-          break;
-        }
-        ui.resize(kWidth, kHeight);
+        if (!hl::bench::ready_to_draw(state, renderer, ui)) break;
         // The loading frames: the scene is built and drawn once behind the loading screen.
         for (int frame = 0; frame < 3; ++frame) {
           engine.run_frame(1.0 / 60);
