@@ -15,8 +15,10 @@
 #include "menu/main_menu.h"
 #include "menu_fixture.h"
 #include "platform/ads/ad_service.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_system.h"
 
 #if HAULAGE_HAS_WINDOW
@@ -152,12 +154,18 @@ TEST_F(UiCheck, EveryMenuPanelInEveryState) {
       {"quit", [&] { home(), click("HomePanel/ExitButton"); }},
       {"showroom, first truck", showroom},
       {"showroom, second truck", [&] { showroom(), click("SelectionPanel/Right"); }},
+      {"showroom, watch adverts",
+       [&] {
+         showroom(), click("SelectionPanel/Right");
+         if (!object("SelectionPanel/CarReward").active_in_hierarchy()) throw std::runtime_error("no Watch adverts");
+       }},
       {"showroom, third truck", [&] { showroom(), click("SelectionPanel/Right"), click("SelectionPanel/Right"); }},
       {"modes", [&] { showroom(), click("SelectionPanel/Modes/AllModes"); }},
       {"parking levels", [&] { showroom(), click("SelectionPanel/Modes/Parking"); }},
       {"pick & drop levels", [&] { showroom(), click("SelectionPanel/Modes/PickDrop"); }},
       {"free drive levels", [&] { showroom(), click("SelectionPanel/Modes/Free"); }},
-      {"lock panel", [&] { showroom(), click("SelectionPanel/Modes/Parking"), click("LevelPanel/Levels/Content/Level5"); }},
+      {"lock panel",
+       [&] { showroom(), click("SelectionPanel/Modes/Parking"), click("LevelPanel/Levels/Content/Level5"); }},
       {"no internet", [&] { home(), show("Popups/InternetPanel"); }},
       {"no advert", [&] { home(), show("Popups/AdnotavailPanel"); }},
       {"rewarded advert", [&] { showroom(), show("AdService/Rewarded"); }},
@@ -201,6 +209,38 @@ TEST_F(UiCheck, EveryDrivingPanelInEveryState) {
       {"level failed", [&] { touch(), finish(false); }},
       {"loading", [&] { touch(), finish(true), click("LevelCompletePanel/Next"); }},
       {"advert after next", [&] { touch(), finish(true), show("AdService/Interstitial"); }},
+  };
+  std::vector<std::string> found;
+  for (const State& s : states) {
+    s.reach();
+    for (std::string& p : problems(s.name)) found.push_back(std::move(p));
+  }
+  expect_clean(found);
+}
+
+// The missions' own panels over the driving display, each in the level that has it and with
+// the driving controls hidden as the mission hides them: the oil pump's and the log yard's
+// payment panels.
+TEST_F(UiCheck, EveryMissionPaymentPanelOverTheDrivingDisplay) {
+#if !HAULAGE_HAS_WINDOW
+  GTEST_SKIP() << "text sizes come from the window's font";
+#endif
+  engine.device.internet_reachable = false;
+  auto level = [&](int n) {
+    hl::set_control_type(hl::ControlType::TouchButtons);
+    MainMenu::levelNo = n;
+    open("GamePlay");
+    frames(60 * 30);  // past any opening tour
+    if (object("Intro/StartPanel").active_in_hierarchy()) click("Intro/StartPanel/Start");
+  };
+  auto held = [&](const std::string& panel) {
+    object("DriveControls").set_active(false);
+    hl::VehicleController::player()->body().kinematic = true;
+    show(panel);
+  };
+  const State states[] = {
+      {"oil pump payment", [&] { level(5), held("OilPump/FuelPayCanvas"); }},
+      {"log yard payment", [&] { level(2), held("LogYard/Logcanvas"); }},
   };
   std::vector<std::string> found;
   for (const State& s : states) {
