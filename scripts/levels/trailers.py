@@ -149,10 +149,11 @@ def camera(name, position, target, depth=2, active=True, fov=55):
     return obj
 
 
-def caption(name, text, y=-220):
-    """A line of text on a dark band near the bottom of the screen, above the banner slot."""
+def caption(name, text):
+    """A line of text on a dark band near the bottom of the screen, above the banner slot there
+    at every UI scale."""
     return {"name": name, "components": [
-        {"type": "Image", "rect": [-420, y - 30, 840, 60], "color": [0.05, 0.06, 0.08, 0.8]}], "children": [
+        {"type": "Image", "anchor": [0.5, 0], "rect": [-420, 110, 840, 60], "color": [0.05, 0.06, 0.08, 0.8]}], "children": [
         {"name": "Text", "components": [{"type": "Text", "text": text, "rect": [-410, -25, 820, 50], "font_size": 26}]}]}
 
 
@@ -161,19 +162,21 @@ def fade(name="Fade"):
         {"type": "Image", "rect": [-700, -400, 1400, 800], "color": [0.02, 0.02, 0.03, 1]}]}
 
 
-# Mission popups stand below the driving display's top bar, which they must not cover.
-POPUP_RECT = [-260, -40, 520, 190]
+# Mission popups hang from the screen's top edge just below the driving display's top bar, and
+# are short enough to clear the controls along the bottom at every UI scale.
+POPUP_ANCHOR = [0.5, 1]
+POPUP_RECT = [-260, -360, 520, 160]
 
 
 def popup_panel(name, title, text, target):
     """A small panel with an OK button that hides `target` (the panel itself by default)."""
     return {"name": name, "id": target, "components": [
-        {"type": "Image", "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]},
+        {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]},
         {"type": "PanelSwitch"}], "children": [
-        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 35, 480, 50], "font_size": 30}]},
-        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -15, 480, 40], "font_size": 22}]},
+        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 28, 480, 44], "font_size": 30}]},
+        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -14, 480, 36], "font_size": 22}]},
         {"name": "Ok", "components": [
-            {"type": "Image", "rect": [-70, -85, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
+            {"type": "Image", "rect": [-70, -72, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
             {"type": "Button", "on_click": [{"target": f"#{target}", "call": "PanelSwitch.Hide"}]}], "children": [
             {"name": "Label", "components": [{"type": "Text", "text": "OK", "rect": [-60, -20, 120, 40], "font_size": 24}]}]}]}
 
@@ -341,11 +344,11 @@ def coupling_point(lv, pose, tag, sid="coupling"):
 def popup_ok(pid, title, text, sid):
     """The coupling point's popup: its OK button calls PopupOk."""
     return {"name": "Popup", "id": pid, "components": [
-        {"type": "Image", "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
-        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 35, 480, 50], "font_size": 30}]},
-        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -15, 480, 40], "font_size": 22}]},
+        {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
+        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 28, 480, 44], "font_size": 30}]},
+        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -14, 480, 36], "font_size": 22}]},
         {"name": "Ok", "components": [
-            {"type": "Image", "rect": [-70, -85, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
+            {"type": "Image", "rect": [-70, -72, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
             {"type": "Button", "on_click": [{"target": f"#{sid}/Point", "call": "MTrailerAttachment.PopupOk"}]}],
          "children": [
             {"name": "Label", "components": [{"type": "Text", "text": "OK", "rect": [-60, -20, 120, 40], "font_size": 24}]}]}]}

@@ -221,7 +221,7 @@ TEST_F(UiCheck, EveryDrivingPanelInEveryState) {
 // The missions' own panels over the driving display, each in the level that has it and with
 // the driving controls hidden as the mission hides them: the oil pump's and the log yard's
 // payment panels.
-TEST_F(UiCheck, EveryMissionPaymentPanelOverTheDrivingDisplay) {
+TEST_F(UiCheck, EveryMissionPanelOverTheDrivingDisplay) {
 #if !HAULAGE_HAS_WINDOW
   GTEST_SKIP() << "text sizes come from the window's font";
 #endif
@@ -241,6 +241,11 @@ TEST_F(UiCheck, EveryMissionPaymentPanelOverTheDrivingDisplay) {
   const State states[] = {
       {"oil pump payment", [&] { level(5), held("OilPump/FuelPayCanvas"); }},
       {"log yard payment", [&] { level(2), held("LogYard/Logcanvas"); }},
+      {"hitching spot film", [&] { level(1), held("Hitch/Cuts/OrngCut"); }},
+      {"hitching spot coupled", [&] { level(7), show("Hitch/Popup"); }},
+      {"coupling point CLoader", [&] { level(6), show("Coupling/Trailers/T6CLoader"); }},
+      {"coupling point D_Truck", [&] { level(8), show("Coupling/Trailers/T8D_Truck"); }},
+      {"toll", [&] { level(3); }},
   };
   std::vector<std::string> found;
   for (const State& s : states) {
