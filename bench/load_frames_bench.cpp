@@ -63,6 +63,18 @@ void press_level(hl::Engine& e, int level, const std::function<void()>& frame) {
   e.world.find<MainMenu>()->MenuSelection("level" + std::to_string(level));
 }
 
+// Times the frames of a load: level 0 the menu's from its loading screen, else that level's from
+// its button.
+void time_load(hl::Engine& e, int level, const std::function<void()>& frame, std::vector<double>& ms) {
+  if (level == 0) {
+    e.scenes->open_now("MenuLoading");
+    time_until_open(e, "MainMenu", frame, ms);
+  } else {
+    press_level(e, level, frame);
+    time_until_open(e, "GamePlay", frame, ms);
+  }
+}
+
 const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
 
 void BM_LoadFramesHeadless(benchmark::State& state) {
@@ -71,13 +83,7 @@ void BM_LoadFramesHeadless(benchmark::State& state) {
   for (auto _ : state) {
     hl::Engine e(kOptions);
     auto frame = [&] { e.run_frame(kFrame); };
-    if (level == 0) {
-      e.scenes->open_now("MenuLoading");
-      time_until_open(e, "MainMenu", frame, ms);
-    } else {
-      press_level(e, level, frame);
-      time_until_open(e, "GamePlay", frame, ms);
-    }
+    time_load(e, level, frame, ms);
   }
   MainMenu::levelNo = 0;
   report(state, ms);
@@ -108,13 +114,7 @@ void BM_LoadFramesWindow(benchmark::State& state) {
         ui.draw(e.world);
         glFinish();
       };
-      if (level == 0) {
-        e.scenes->open_now("MenuLoading");
-        time_until_open(e, "MainMenu", frame, ms);
-      } else {
-        press_level(e, level, frame);
-        time_until_open(e, "GamePlay", frame, ms);
-      }
+      time_load(e, level, frame, ms);
     }
   });
   MainMenu::levelNo = 0;
