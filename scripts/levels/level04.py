@@ -2,9 +2,10 @@
 hand-over yard, where a second truck takes the drive on to the finish. The road is a little
 narrower than on the first three levels."""
 
-import math
+import functools
 
 import kit
+import trailers
 
 
 def build():
@@ -31,27 +32,15 @@ def build():
     return lv
 
 
-def camera(name, eye, target):
-    """A fixed shot from `eye` looking at `target` (x, y, z)."""
-    dx, dy, dz = (t - e for t, e in zip(target, eye))
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-    return {"name": name, "active": False, "position": kit.r3(eye), "rotation": kit.r3([pitch, yaw, 0]),
-            "components": [{"type": "Camera", "field_of_view": 55, "depth": 2}]}
-
-
-def at(pose, y):
-    return (pose.x, y, pose.z)
-
-
 def tour(r):
     """`Lv4CutCams`: four shots with a dip to black between them; the start panel ends it."""
     start, handover, finish = r.start, r["Handover"], r["Finish"]
     yard = handover.ahead(right=14)
-    shots = [camera("Shot0", at(start.ahead(-16, -9), 8), at(start.ahead(14), 1)),     # the film truck sets off
-             camera("Shot1", (22, 10, 40), (8, 0, 85)),                                 # the first bend
-             camera("Shot2", at(handover.ahead(-26, -14), 12), at(yard, 0)),          # the hand-over yard
-             camera("Shot3", at(finish.ahead(36, 15), 8), at(finish.ahead(6), 0))]     # the finish
+    shot = functools.partial(trailers.camera, active=False)
+    shots = [shot("Shot0", start.ahead(-16, -9).position(8), start.ahead(14).position(1)),  # the film truck sets off
+             shot("Shot1", (22, 10, 40), (8, 0, 85)),                                       # the first bend
+             shot("Shot2", handover.ahead(-26, -14).position(12), yard.position(0)),        # the hand-over yard
+             shot("Shot3", finish.ahead(36, 15).position(8), finish.ahead(6).position(0))]  # the finish
     return {"name": "Tour", "id": "tour", "components": [
         {"type": "Lv4CutCams", "cameraz": [f"#tour/{s['name']}" for s in shots], "fadeimg": "#tour/Fade"}],
         "children": shots + [

@@ -1,8 +1,10 @@
 """Level 5: a left turn off the main road to the oil pump, where the tanker is filled and paid
 for, then a right turn to the depot where the finish empties it. The road is narrower again."""
-import math
+
+import functools
 
 import kit
+import trailers
 
 
 def build():
@@ -33,29 +35,20 @@ def camera_tour(lv, r):
     start, pump, finish = r.start, r["Pump"], r["Finish"]
     side = start.ahead(60)
 
-    def shot(name, eye, target):
-        dx, dy, dz = (t - e for t, e in zip(target, eye))
-        yaw = math.degrees(math.atan2(dx, dz))
-        pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-        return {"name": name, "active": False, "position": kit.r3(eye), "rotation": kit.r3([pitch, yaw, 0]),
-                "components": [{"type": "Camera", "field_of_view": 55, "depth": 2}]}
-
-    def at(pose, y):
-        return (pose.x, y, pose.z)
-
     yard = pump.ahead(25, 8)
-    shots = [shot("Shot0", at(start.ahead(-16, -9), 8), at(start.ahead(14), 1)),
-             shot("Shot1", at(pump.ahead(-22, -16), 11), at(yard, 0)),
-             shot("Shot2", at(side.ahead(20, -14), 6), at(side.ahead(34), 1)),
-             shot("Shot3", at(pump.ahead(45, -14), 12), at(pump.ahead(76, 7), 0)),
-             shot("Shot4", at(finish.ahead(36, 15), 8), at(finish.ahead(6), 0))]
+    shot = functools.partial(trailers.camera, active=False)
+    shots = [shot("Shot0", start.ahead(-16, -9).position(8), start.ahead(14).position(1)),
+             shot("Shot1", pump.ahead(-22, -16).position(11), yard.position(0)),
+             shot("Shot2", side.ahead(20, -14).position(6), side.ahead(34).position(1)),
+             shot("Shot3", pump.ahead(45, -14).position(12), pump.ahead(76, 7).position(0)),
+             shot("Shot4", finish.ahead(36, 15).position(8), finish.ahead(6).position(0))]
     lv.film_intro({"name": "Tour", "id": "tour", "components": [
         {"type": "Lv5CutCams", "cameraz": [f"#tour/{s['name']}" for s in shots], "fadeimg": "#tour/Fade",
          "pipe": "#tour/Pipe", "Truck": "#tour/Tanker", "Arrows": "#route_arrows"}],
         "children": shots + [
             {"name": "Fade", "active": False, "components": [
                 {"type": "Image", "rect": [-640, -360, 1280, 720], "color": [0, 0, 0, 1]}]},
-            {"name": "Pipe", "active": False, "position": at(pump.ahead(25, 19), 1.2), "rotation": pump.rotation(),
+            {"name": "Pipe", "active": False, "position": pump.ahead(25, 19).position(1.2), "rotation": pump.rotation(),
              "components": [{"type": "MeshRenderer", "mesh": "box", "size": [1, 1, 36],
                              "materials": [{"color": [0.75, 0.75, 0.78, 1]}]}]},
             # A tanker rolls up the side road as the third shot opens.
