@@ -168,6 +168,7 @@ class Level:
         self.extra_props = []  # staged scenes beside the road, among the scenery
         self._scenery = []
         self.extra_pieces = []  # side roads: (from, to, kerbs, on_path) off the drive
+        self.dead_ends = []  # corners whose road runs on into a wall
         self.start_panel_shown = True  # a film or phone call shows it when it ends
         self.see_through_houses = False
 
@@ -209,6 +210,28 @@ class Level:
     def side_road(self, pose, length):
         """A road off the drive (the main road a turn-off leaves, a dead end): no waypoints, no kerbs."""
         self.extra_pieces.append((Pose(pose.x, pose.z, pose.yaw), pose.ahead(length), False, False))
+
+    def dead_end(self, pose, length=20.0):
+        """The road running on past a corner into a wall of red and white blocks. Build the corner
+        with `rail=False`: a rail there would steer a truck round the bend that nobody steers,
+        while the wall stops it head on until the driver turns."""
+        self.side_road(pose, length)
+        w = self.route.width + 1.0
+        blocks = 5
+        end = pose.ahead(length - 0.4)
+        for k in range(11):
+            p = end.ahead(0, -w / 2 + w * k / 10)
+            if self.route.distance_to(p.x, p.z) < self.route.width / 2 + 0.5:
+                raise ValueError(f"level {self.number}: the dead end's wall at ({p.x:.1f}, {p.z:.1f}) stands on "
+                                 f"the route; make it longer than {length:g} m")
+        for k in range(blocks):
+            colour = [0.85, 0.1, 0.1, 1] if k % 2 == 0 else [0.95, 0.95, 0.95, 1]
+            self.barriers.append(box(f"DeadEnd{len(self.dead_ends)}Block{k}",
+                                     end.ahead(0, -w / 2 + w * (k + 0.5) / blocks), [w / blocks, 1.2, 0.8], colour))
+        self.dead_ends.append(pose)
+        for k in range(int(length // 8) + 1):
+            spot = pose.ahead(min(k * 8.0, length))
+            self.keep_out.append((spot.x, spot.z, self.route.width / 2 + 1))
 
     def finish_plain(self, pose=None, name="Finish"):
         """The plain finish: a trigger across the road and the parking marks 12 m past it."""

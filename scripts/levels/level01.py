@@ -13,9 +13,11 @@ def build():
     # The plaza puts the truck back on the road 60 m past its entry: the second checkpoint and
     # the finish follow soon after, so the first level stays short.
     r.straight(30).mark("Hitch").straight(32).mark("Check1").mark("Turnoff").right(45, 35).straight(12).mark("Plaza")
-    r.straight(74).mark("Check2").straight(18).mark("Finish")
+    # Past the plaza's exit the main road runs on into a wall; the drive bears left to the finish.
+    r.straight(62).mark("Corner").left(30, 40, rail=False).straight(8).mark("Check2").straight(12).mark("Finish")
     r.straight(12).straight(70, path=False)
     lv.side_road(r["Turnoff"], 60)
+    lv.dead_end(r["Corner"], 36)
     lv.yard("Forecourt", r["Plaza"].ahead(forward=30, right=9), width=20, length=46)
     lv.place({"name": "Plaza", "prefab": "prefabs/missions/plaza_entry.json"}, r["Plaza"], keep_clear=40)
     for name in ("Check1", "Check2"):

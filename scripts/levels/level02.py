@@ -10,10 +10,12 @@ def build():
     r = lv.route
     # The yard puts the loaded truck back on the road 55 m past its gate; the finish is 30 m on.
     r.straight(62).mark("Turnoff").right(60, 30).straight(25).mark("Yard")
-    r.straight(85).mark("Finish")
+    # Past the yard's exit the old road runs on into a wall; the log road bears left to the finish.
+    r.straight(58).mark("Corner").left(40, 30, rail=False).straight(10).mark("Finish")
     r.straight(12).straight(70, path=False)
     yard = r["Yard"]
     lv.side_road(r["Turnoff"], 60)
+    lv.dead_end(r["Corner"], 30)
     lv.yard("YardFloor", yard.ahead(forward=30, right=10), width=22, length=50)
     lv.place({"name": "LogYard", "prefab": "prefabs/missions/log_yard.json"}, yard, keep_clear=45)
     lv.place({"name": "Finish", "prefab": "prefabs/missions/finish_line1.json"}, r["Finish"], keep_clear=25)

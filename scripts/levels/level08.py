@@ -10,11 +10,12 @@ def build():
     lv.intro_text = "Wait for the barrier to lift, take the tipper at the coupling point and drive through the gate."
     r = lv.route
     r.straight(25).mark("Barrier").straight(60).mark("Couple").straight(50).right(90, 22)
-    r.straight(30).mark("Gate").straight(25).left(45, 25).straight(30).mark("Finish")
+    r.straight(30).mark("Gate").straight(25).mark("Corner").left(45, 25, rail=False).straight(30).mark("Finish")
     r.straight(12).straight(70, path=False)
     trailers.barrier(lv, r["Barrier"])
     trailers.coupling_point(lv, r["Couple"], "D_Truck")
     trailers.gate(lv, r["Gate"])
+    lv.dead_end(r["Corner"], 26)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Barrier", "Couple", "Gate", "Finish"])
     lv.scenery(seed=8)

@@ -10,10 +10,11 @@ def build():
     lv.intro_text = "Couple the yellow trailer waiting by the road and deliver it to the construction site."
     r = lv.route
     r.straight(60).mark("Hitch").straight(50).right(90, 20)
-    r.straight(50).mark("Site").straight(45).left(90, 20).straight(30).mark("Finish")
+    r.straight(50).mark("Site").straight(45).mark("Corner").left(90, 20, rail=False).straight(30).mark("Finish")
     r.straight(12).straight(70, path=False)
     parking = trailers.delivery_station(lv, r["Site"], "construction", "#hitch/Popup/Coupled", "YellowT")
     trailers.hitching_spot(lv, r["Hitch"], "YellowT", "construction site", parking)
+    lv.dead_end(r["Corner"], 24)
     lv.finish_plain(r["Finish"])
     lv.route_aids(["Hitch", "Site", "Finish"])
     lv.scenery(seed=10)
