@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # No level is finished by holding the throttle: for every level template and every truck of the
 # showroom, a headless run opens the level, presses Start and holds full throttle with the wheel
-# straight for longer than the drive could take; the level-complete panel must not show. Names
-# every level and truck that it finishes.
+# straight for longer than the drive could take, tapping OK on the level's popups once a second
+# as an impatient player would; the level-complete panel must not show. Names every level and
+# truck that it finishes.
 set -uo pipefail
 binary=$(realpath "$1") data=$(realpath "$2")
 work=$(mktemp -d)
@@ -15,6 +16,10 @@ runs=$(for n in $levels; do for t in $trucks; do echo "$n/$t"; done; done)
 for run in $runs; do
   n=${run%/*} t=${run#*/}
   mkdir -p "$work/$run"
+  taps="wait 170"
+  if grep -q '"name": "Ok"' "$data/levels/Level$n.json"; then
+    taps=$(for s in $(seq 170); do printf 'wait 1\nclick name:Ok\n'; done)
+  fi
   cat > "$work/$run/throttle.hscript" <<SCRIPT
 set field MainMenu.levelNo $n
 set field MainMenu.carNumber $t
@@ -24,7 +29,7 @@ expect scene GamePlay
 expect field TruckLoad.CarIndex $t
 click name:Level$n/Intro/StartPanel/Start
 drive 1 0
-wait 170
+$taps
 expect scene GamePlay
 expect active GamePlay.levelCompletePanel false
 SCRIPT
