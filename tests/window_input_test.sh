@@ -166,15 +166,19 @@ if run panel 18; then
     "$controls" || fail "panel: the controls file does not hold the rebind and the scale: $(cat "$controls")"
 fi
 
-# The saved UI scale of 2 doubles the widgets, so a click at 820, well right of Go at
-# scale 1, lands on it.
+# A saved UI scale of 2, which older versions allowed, opens at the largest that fits, 1.3:
+# Go spans window pixels 510..770, so a click at 760, right of Go at scale 1 (540..740), lands
+# on it, and one at 800, where 2 would have put Go, does not.
 echo '{ "ui_scale": 2 }' > "$controls"
 cat > "$work/scale.events" <<'EOF2'
-frame 3 mouse_down 820 360
-frame 4 mouse_up 820 360
-frame 5 expect_text Status Clicked
+frame 3 mouse_down 800 360
+frame 4 mouse_up 800 360
+frame 5 expect_text Status Idle
+frame 6 mouse_down 760 360
+frame 7 mouse_up 760 360
+frame 8 expect_text Status Clicked
 EOF2
-run scale 7
+run scale 10
 
 # A failing check fails the run, so the checks above are real.
 rm -f "$controls"

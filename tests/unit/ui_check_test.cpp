@@ -1,7 +1,8 @@
 // The UI check over the whole game: every panel of the menu and the driving scene in the
-// states a player reaches, at UI scales 70%, 100% and 130% of a 1280x720 window. It fails,
-// naming the objects, where visible controls overlap, a text is cut by its rect or the
-// canvas or drawn under another widget, or an advert meets the screen's controls or texts.
+// states a player reaches, at UI scales 60%, 100% and 130% of a 1280x720 window (the smallest
+// a player can set, the default and the largest). It fails, naming the objects, where visible
+// controls overlap, a text is cut by its rect or the canvas or drawn under another widget, or
+// an advert meets the screen's controls or texts.
 #include "platform/ui/ui_check.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ class UiCheck : public GameTest {
       for (const hl::ObjectRef& b : ads->banners)
         if (b) adverts.push_back(b.get());
     }
-    for (int percent : {70, 100, 130}) {
+    for (int percent : {60, 100, 130}) {
       glm::vec2 canvas = glm::vec2(1280.0f, 720.0f) / (static_cast<float>(percent) / 100.0f);
       for (const std::string& p : hl::check_layout(engine.world, canvas, std::ref(measure_), adverts, advert_panels))
         out.push_back(state + " at " + std::to_string(percent) + "%: " + p);

@@ -47,9 +47,11 @@ Controls parse(const std::string& text) {
   c.pad = read_bindings(doc, "pad", defaults.pad);
   if (doc.contains("ui_scale")) {
     const json& s = doc.at("ui_scale");
-    if (!s.is_number() || s.get<double>() < kMinUiScale || s.get<double>() > kMaxUiScale)
+    // Earlier versions let the scale run from 0.5 to 2; such a file opens at the nearest scale
+    // that fits rather than being thrown away with the player's key map.
+    if (!s.is_number() || s.get<double>() < 0.5 || s.get<double>() > 2.0)
       throw std::runtime_error("\"ui_scale\" is not a number from 0.5 to 2");
-    c.ui_scale = s.get<float>();
+    c.ui_scale = std::clamp(s.get<float>(), kMinUiScale, kMaxUiScale);
   }
   return c;
 }

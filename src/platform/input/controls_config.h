@@ -15,8 +15,10 @@ struct Controls {
   float ui_scale = 1.0f;
 };
 
-constexpr float kMinUiScale = 0.5f;
-constexpr float kMaxUiScale = 2.0f;
+// Panels are laid out on a canvas of 1280x720 / scale whatever the window's size, and they are
+// checked to fit it from 60% to 130%: past that they run off the window or under the banner.
+constexpr float kMinUiScale = 0.6f;
+constexpr float kMaxUiScale = 1.3f;
 
 // Every action in the order the settings panel lists them.
 const std::vector<std::string>& control_actions();
