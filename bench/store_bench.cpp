@@ -1,6 +1,7 @@
-// Benchmarks for hl::Store: a read from memory and committed frames of writes (in the WAL;
-// every 256 pages of it the commit also folds it into the file, with two fsyncs). The temp
-// folder decides the disk: TMPDIR=/dev/shm for a RAM disk.
+// Benchmarks for hl::Store: a read from memory and committed frames of writes (in the WAL,
+// which the store's thread folds into the file; a commit that finds 256 pages of it there
+// does so itself, with two fsyncs). The temp folder decides the disk: TMPDIR=/dev/shm for a
+// RAM disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store/store.h"
@@ -95,9 +97,12 @@ void BM_StoreCommittedWrite(benchmark::State& state) {
 BENCHMARK(BM_StoreCommittedWrite)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // A session's start: a new save file and its first 1,000 frames, each writing one key not
-// written before. Each iteration is a fresh store; the tails pool every frame of them.
+// written before. Each iteration is a fresh store; the tails pool every frame of them. The
+// argument is the frame's length: 0 commits back to back, 16667 at 60 frames a second as
+// the game does (the writes alone are timed).
 void BM_StoreFreshFirstThousandWrites(benchmark::State& state) {
   constexpr int kWrites = 1000;
+  const std::chrono::microseconds frame(state.range(0));
   std::vector<double> us;
   us.reserve(static_cast<std::size_t>(state.max_iterations) * kWrites);
   for (auto _ : state) {
@@ -105,7 +110,14 @@ void BM_StoreFreshFirstThousandWrites(benchmark::State& state) {
     auto dir = std::make_unique<ScratchDir>();
     auto store = std::make_unique<hl::Store>(dir->path / "save.db");
     state.ResumeTiming();
+    auto next_frame = std::chrono::steady_clock::now();
     for (int i = 0; i < kWrites; ++i) {
+      if (frame.count() > 0) {
+        state.PauseTiming();
+        next_frame += frame;
+        std::this_thread::sleep_until(next_frame);
+        state.ResumeTiming();
+      }
       const auto start = std::chrono::steady_clock::now();
       store->set_int("mission/" + std::to_string(i) + "/best", i);
       store->commit();
@@ -120,6 +132,11 @@ void BM_StoreFreshFirstThousandWrites(benchmark::State& state) {
   }
   tail_counters(state, us);
 }
-BENCHMARK(BM_StoreFreshFirstThousandWrites)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreFreshFirstThousandWrites)
+    ->ArgName("frame_us")
+    ->Arg(0)
+    ->Arg(16667)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,9 +3,10 @@
 // The file is in WAL mode with synchronous=NORMAL. The writes of a frame wait in memory and
 // go in one transaction at commit(), which returns once the commit frame is in the WAL: a
 // killed game keeps it, and after a power cut the file holds whole frames, the last few of
-// which may be missing. The WAL is fsync'ed when it is folded into the file (checkpoint()
-// behind loading screens, or every 256 pages). Without WAL, a rollback journal with
-// synchronous=FULL. Reads never touch SQLite: the whole table is loaded at open.
+// which may be missing. The WAL is fsync'ed when it is folded into the file: by the
+// Checkpointer's thread, by checkpoint() behind loading screens, and by the commit itself
+// when the WAL reaches 256 pages. Without WAL, a rollback journal with synchronous=FULL.
+// Reads never touch SQLite: the whole table is loaded at open.
 #include "platform/store/store.h"
 
 #include <fcntl.h>
@@ -23,6 +24,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/store/checkpointer.h"
+
 namespace hl {
 
 namespace {
@@ -34,9 +37,12 @@ constexpr int kKindFloat = 1;
 constexpr int kApplicationId = 0x484C5354;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 1000;
-// The WAL is folded back into the file every 256 pages (1 MiB at the default page size)
-// and cut back to 1 MiB when it restarts, so it never holds on to more.
-constexpr const char* kWalLimits = "PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576;";
+// The WAL is folded back into the file by the commit that brings it to 256 pages (1 MiB at
+// the default page size), if nothing did so before, and cut back to 1 MiB when it restarts,
+// so it never holds on to more. The Checkpointer starts at a quarter of that.
+constexpr int kWalCapPages = 256;
+constexpr const char* kWalSizeLimit = "PRAGMA journal_size_limit=1048576";
+constexpr Checkpointer::Timing kCheckpointTiming{.wake_pages = kWalCapPages / 4, .period = std::chrono::seconds(1)};
 constexpr const char* kLastGoodSuffix = ".last-good";
 
 // The value column has no declared type on purpose: with REAL affinity SQLite would
@@ -206,6 +212,7 @@ Store::Store(std::filesystem::path path, Warn warn) : path_(std::move(path)), wa
 // nothing, and the last good copy is brought up to date.
 Store::~Store() {
   commit();
+  stop_checkpointer();
   if (db_ && !write_failed_) {
     sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     save_last_good();
@@ -284,7 +291,9 @@ void Store::commit() {
 }
 
 void Store::checkpoint() {
-  if (db_ && !write_failed_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!db_ || write_failed_) return;
+  const auto held = checkpointer_ ? checkpointer_->hold() : std::unique_lock<std::mutex>();
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 std::filesystem::path Store::last_good_copy() const { return with_suffix(path_, kLastGoodSuffix); }
@@ -451,7 +460,9 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
   // file system that cannot do WAL) needs synchronous=FULL for that.
   const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
   if ((rc = sqlite3_exec(db_, sync, nullptr, nullptr, nullptr)) != SQLITE_OK) return sql_error("setting up", rc);
-  if ((rc = sqlite3_exec(db_, kWalLimits, nullptr, nullptr, nullptr)) != SQLITE_OK) return sql_error("setting up", rc);
+  if ((rc = sqlite3_exec(db_, kWalSizeLimit, nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return sql_error("setting up", rc);
+  sqlite3_wal_autocheckpoint(db_, kWalCapPages);
 
   if (fresh) {
     rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
@@ -473,7 +484,40 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
   }
 
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (mode == "wal") start_checkpointer();
   return Opened::ok;
+}
+
+void Store::start_checkpointer() {
+  std::string error;
+  checkpointer_ = Checkpointer::start(path_, kCheckpointTiming, error);
+  if (checkpointer_) {
+    sqlite3_wal_hook(db_, &Store::on_wal_commit, this);
+  } else {
+    warn("store: cannot fold the WAL of " + path_.string() + " into it in the background (" + error +
+         "); commits do it every " + std::to_string(kWalCapPages) + " pages");
+  }
+}
+
+void Store::stop_checkpointer() {
+  if (!checkpointer_) return;
+  sqlite3_wal_autocheckpoint(db_, kWalCapPages);
+  checkpointer_.reset();
+}
+
+// Runs in the commit, after its write lock is released.
+int Store::on_wal_commit(void* store, sqlite3* db, const char*, int wal_pages) {
+  Checkpointer& checkpointer = *static_cast<Store*>(store)->checkpointer_;
+  if (wal_pages < kWalCapPages) {
+    checkpointer.committed(wal_pages);
+  } else {
+    // The thread has not caught up (commits back to back never leave it the gap it needs
+    // to finish between two of them and let the WAL restart): this commit does it.
+    const auto held = checkpointer.hold();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  // Anything else would report the committed frame as failed.
+  return SQLITE_OK;
 }
 
 // Not quick_check: it misses rows out of key order, and in such a file a write can land on
@@ -688,6 +732,7 @@ void Store::warn(const std::string& message) {
 }
 
 void Store::close_db() {
+  stop_checkpointer();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
   upsert_ = nullptr;

@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace hl {
 
+class Checkpointer;
+
 // One write waiting for the end of the frame: a row to set, or a key whose rows go.
 struct PendingWrite {
   std::string key;
@@ -27,6 +29,11 @@ struct PendingWrite {
 // commit() is called (the frame loop calls it at the end of every frame): one transaction
 // in the order the writes were made, so after a kill the file holds all of them or none.
 // Closing the store commits what is left.
+//
+// Committed frames are folded into the file itself by a thread of the store's own
+// (Checkpointer), so a commit does not wait for a checkpoint's fsyncs (only, when the WAL
+// starts over, for the one of its header); the commit folds the WAL in itself only when the
+// WAL reaches its cap (the thread cannot keep up, or could not start).
 //
 // A last good copy sits beside the file (`save.db.last-good`), made with SQLite's backup
 // interface after every clean open and at close. A file that is not a valid store (cut
@@ -68,6 +75,8 @@ class Store {
   // Folds the committed frames into the file and fsyncs them, a few milliseconds on a busy
   // disk: for moments nobody sees a frame's time (a loading screen).
   void checkpoint();
+  // True while the store's thread folds the WAL into the file; false when the commit does.
+  bool background_checkpoints() const { return checkpointer_ != nullptr; }
   // Writes made since the last commit that a commit would put on disk.
   std::size_t uncommitted() const { return pending_.size(); }
 
@@ -102,6 +111,9 @@ class Store {
   int apply(const PendingWrite& write);
   void write_failed(const std::string& what);
   void warn(const std::string& message);
+  void start_checkpointer();
+  void stop_checkpointer();
+  static int on_wal_commit(void* store, sqlite3* db, const char* name, int wal_pages);
   void close_db();
 
   std::filesystem::path path_;
@@ -109,6 +121,7 @@ class Store {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
+  std::unique_ptr<Checkpointer> checkpointer_;
   std::vector<PendingWrite> pending_;
   std::map<std::string, int, std::less<>> ints_;
   std::map<std::string, float, std::less<>> floats_;

@@ -1,0 +1,57 @@
+// Folds a store's write-ahead log into its file on a thread of its own, off the frame.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace hl {
+
+// A second SQLite connection to a store's file in WAL mode, used only by its own thread,
+// that runs PASSIVE checkpoints: they never take the write lock, so the store's commits go
+// on while the WAL is copied into the file and both are fsync'ed. One runs when a commit
+// leaves the WAL at `wake_pages` pages or more, and about once a `period` after any commit,
+// so committed frames reach the file itself (and survive a power cut) within about a period.
+class Checkpointer {
+ public:
+  struct Timing {
+    int wake_pages = 64;
+    std::chrono::milliseconds period{1000};
+  };
+
+  // Null with `error` set when the connection cannot be opened or the thread not started.
+  static std::unique_ptr<Checkpointer> start(const std::filesystem::path& file, Timing timing, std::string& error);
+  // Waits for a checkpoint under way, then closes the connection.
+  ~Checkpointer();
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // Told after every commit, with the WAL's length in pages. Cheap: wakes the thread only
+  // when the WAL has grown past the wake threshold.
+  void committed(int wal_pages);
+  // Held by a checkpoint run on another connection of the same file, so the two never
+  // overlap (the second would find the checkpoint lock taken and do nothing).
+  std::unique_lock<std::mutex> hold() { return std::unique_lock<std::mutex>(running_); }
+
+ private:
+  Checkpointer(sqlite3* db, Timing timing);
+  void run();
+
+  sqlite3* db_;
+  const Timing timing_;
+  std::mutex running_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool due_ = false;
+  bool dirty_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace hl
