@@ -53,4 +53,10 @@ GLuint RenderTargets::texture(std::string_view name) const {
   return it != targets_.end() && it->second.framebuffer ? it->second.color : 0;
 }
 
+bool RenderTargets::holds(GLuint texture) const {
+  for (const auto& [name, t] : targets_)
+    if (t.color == texture) return true;
+  return false;
+}
+
 }  // namespace hl

@@ -25,6 +25,8 @@ class RenderTargets {
   const Target* acquire(const std::string& name);
   // The colour texture of a target some camera already rendered, or 0.
   GLuint texture(std::string_view name) const;
+  // Whether the texture is the colour of one of the targets.
+  bool holds(GLuint texture) const;
 
  private:
   std::map<std::string, Target, std::less<>> targets_;

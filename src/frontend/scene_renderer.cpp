@@ -291,6 +291,11 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &particle_buffer_);
   glDeleteVertexArrays(1, &particle_vao_);
   glDeleteVertexArrays(1, &upscale_vao_);
+  glDeleteFramebuffers(1, &warm_.framebuffer);
+  glDeleteRenderbuffers(1, &warm_.depth);
+  glDeleteTextures(1, &warm_.color);
+  glDeleteTextures(1, &warm_.screen);
+  glDeleteTextures(4, warm_.frame);
 }
 
 std::string SceneRenderer::init() {
@@ -502,17 +507,208 @@ void SceneRenderer::prepare_object(const SceneObject& o) {
 }
 
 void SceneRenderer::prepare_staged(const World& world) {
-  constexpr auto kBudget = std::chrono::milliseconds(4);
-  if (world.staged_round() != staged_round_) {
-    staged_round_ = world.staged_round();
-    staged_next_ = 0;
+  const std::vector<ObjectId>& staged = staged_.begin(world);
+  while (staged_.take())
+    if (const SceneObject* o = world.get(staged[staged_.next() - 1])) prepare_object(*o);
+}
+
+SceneRenderer::Pipeline::Sampled SceneRenderer::sampled_by(GLuint texture, std::uint8_t& sides) const {
+  sides = 0;
+  if (texture == textures_.white()) return Pipeline::Sampled::Nothing;
+  // Screens in the world are square powers of two.
+  sides = 3;
+  if (targets_.holds(texture)) return Pipeline::Sampled::Screen;
+  sides = textures_.sides(texture);
+  return Pipeline::Sampled::Texture;
+}
+
+void SceneRenderer::used(const Pipeline& p) {
+  if (used_.insert(p).second && scene_warmed_) ++warm_misses_;
+}
+
+// A software renderer compiles a program's drawing code when a draw first uses it with a new
+// kind of texture, blending or framebuffer format: tens of milliseconds each, more than a whole
+// frame. Drawn here while the loading screen still shows, the scene's first frames find them ready.
+void SceneRenderer::warm_up(const World& world) {
+  constexpr auto kBudget = std::chrono::milliseconds(3);
+  if (staged_.round() != warm_round_) {
+    warm_round_ = staged_.round();
+    warm_queue_.clear();
+    warm_next_ = 0;
+    warm_planned_ = warm_done_ = false;
   }
-  // Their fields are set once the whole scene is built.
-  if (!engine_running() || !engine().scenes->prepared_whole()) return;
-  const std::vector<ObjectId>& staged = world.staged();
+  // The textures it shows are loaded first.
+  if (warm_done_ || !staged_.done()) return;
+  if (!warm_planned_) {
+    plan_warm_up(world);
+    warm_planned_ = true;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  glActiveTexture(GL_TEXTURE0);
   const auto until = std::chrono::steady_clock::now() + kBudget;
-  while (staged_next_ < staged.size() && std::chrono::steady_clock::now() < until)
-    if (const SceneObject* o = world.get(staged[staged_next_++])) prepare_object(*o);
+  while (warm_next_ < warm_queue_.size() && std::chrono::steady_clock::now() < until) warm(warm_queue_[warm_next_++]);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  warm_done_ = warm_next_ == warm_queue_.size();
+}
+
+namespace {
+
+GLuint make_texture(int width, int height, GLint filter) {
+  const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height) * 4, 0);
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+}  // namespace
+
+void SceneRenderer::plan_warm_up(const World& world) {
+  using Sampled = Pipeline::Sampled;
+  if (!warm_.framebuffer) {
+    // Of the formats of the low-resolution world and of screens, as a software renderer keys
+    // its drawing code by them; textures standing in for a screen and the stretched world.
+    warm_.color = make_texture(1, 1, GL_NEAREST);
+    glGenRenderbuffers(1, &warm_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, warm_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
+    glGenFramebuffers(1, &warm_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, warm_.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm_.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warm_.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    warm_.screen = make_texture(1, 1, GL_LINEAR);
+    for (std::uint8_t sides = 0; sides < 4; ++sides)
+      warm_.frame[sides] = make_texture(sides & 1 ? 1 : 3, sides & 2 ? 1 : 3, GL_NEAREST);
+  }
+
+  // What the scene shows: the kinds of texture, each opaque or see-through, the lights besides
+  // the sun (switched on or not: a show may switch them on later), particles and screens.
+  struct Look {
+    Sampled sampled;
+    std::uint8_t sides;
+    bool blended;
+    auto operator<=>(const Look&) const = default;
+  };
+  std::set<Look> looks{{Sampled::Nothing, 0, false}};  // a screen's own camera sees it white
+  warm_textures_.clear();
+  std::size_t lights = 0;
+  bool particles = false, screens = false;
+  for (ObjectId id : world.staged()) {
+    const SceneObject* o = world.get(id);
+    if (!o) continue;
+    if (auto* r = o->get<MeshRenderer>()) {
+      const Material* m = r->shared_material(0);
+      GLuint texture = textures_.white();
+      if (m && m->texture.rfind("rt:", 0) == 0)
+        texture = warm_.screen;
+      else if (m && !m->texture.empty())
+        texture = textures_.get(textures_dir_, m->texture);
+      std::uint8_t sides = 3;
+      const Sampled sampled = texture == warm_.screen ? Sampled::Screen : sampled_by(texture, sides);
+      if (sampled == Sampled::Texture) warm_textures_.emplace(sides, texture);
+      looks.insert({sampled, sides, m && m->color.a < 0.999f});
+    }
+    if (auto* l = o->get<Light>(); l && l->kind != "sun") ++lights;
+    if (o->get<ParticleSystem>()) particles = true;
+    if (auto* c = o->get<Camera>(); c && !c->target_texture.empty()) screens = true;
+  }
+
+  // The quality level drawn now first, as the scene's first frame draws at it.
+  const int now = std::clamp(engine_running() ? engine().device.quality_level : 2, 0, 2);
+  auto queue = [&](const Pipeline& p) {
+    if (!used_.count(p) && std::find(warm_queue_.begin(), warm_queue_.end(), p) == warm_queue_.end())
+      warm_queue_.push_back(p);
+  };
+  for (int level : {now, 0, 1, 2}) {
+    const Quality q = quality_of(level);
+    std::vector<std::size_t> lightings{kPerVertex};
+    if (!q.per_vertex) {
+      const std::size_t wanted = std::min(lights, static_cast<std::size_t>(q.lights));
+      lightings.assign(1, 0);
+      while (kLightSlots[lightings.back()] < wanted) lightings.push_back(lightings.back() + 1);
+    }
+    std::set<bool> targets{q.scale < 1.0f};
+    if (screens) targets.insert(true);
+    for (bool offscreen : targets) {
+      for (std::size_t lighting : lightings)
+        for (const Look& l : looks)
+          queue({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
+                 offscreen});
+      if (particles) queue({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
+    }
+    if (q.scale < 1.0f)
+      queue({upscale_program_.id(), Sampled::Frame,
+             texture_sides(std::max(1, static_cast<int>(std::lround(window_width_ * q.scale))),
+                           std::max(1, static_cast<int>(std::lround(window_height_ * q.scale)))),
+             false, false});
+  }
+}
+
+// One draw of a single triangle squeezed to a point, with every pixel cut away besides.
+void SceneRenderer::warm(const Pipeline& p) {
+  using Sampled = Pipeline::Sampled;
+  used_.insert(p);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.offscreen ? warm_.framebuffer : 0);
+  glViewport(0, 0, 1, 1);
+  if (p.blended) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  GLuint texture = textures_.white();
+  if (p.sampled == Sampled::Texture) texture = warm_textures_.at(p.sides);
+  if (p.sampled == Sampled::Screen) texture = warm_.screen;
+  if (p.sampled == Sampled::Frame) texture = warm_.frame[p.sides];
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUseProgram(p.program);
+  if (p.program == upscale_program_.id()) {
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(upscale_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else if (p.program == particle_program_.id()) {
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+    if (particle_capacity_ == 0) {
+      particle_capacity_ = 64;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_capacity_ * sizeof(Billboard)), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    const Billboard none{glm::vec3(0.0f), 0.0f, glm::vec4(0.0f)};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof none, &none);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+  } else {
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(meshes_.at("box").vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    if (instance_capacity_ == 0) {
+      instance_capacity_ = 64;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Instance)), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    const glm::vec4 zero(0.0f);
+    const Instance point{glm::mat4(zero, zero, zero, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)),
+                         {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)},
+                         zero,
+                         zero,
+                         zero};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof point, &point);
+    set_instance_attributes(0);
+    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+  }
+  glDepthMask(GL_TRUE);
 }
 
 bool SceneRenderer::shown(const std::string& target) const {
@@ -568,6 +764,9 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     set_instance_attributes(i);
     const WorldShader& shader = shaders_[lighting_][items_[i].texture != textures_.white()];
+    std::uint8_t sides = 0;
+    const Pipeline::Sampled sampled = sampled_by(items_[i].texture, sides);
+    used({shader.program.id(), sampled, sides, items_[i].depth >= 0.0f, offscreen_});
     if (&shader != current_shader_) {
       current_shader_ = &shader;
       glUseProgram(shader.program.id());
@@ -590,6 +789,7 @@ void SceneRenderer::draw_particles(const View& v) {
                  GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(b.size() * sizeof(Billboard)), b.data());
+  used({particle_program_.id(), Pipeline::Sampled::Nothing, 0, true, offscreen_});
   glUseProgram(particle_program_.id());
   glUniformMatrix4fv(p_view_projection_, 1, GL_FALSE, glm::value_ptr(v.view_projection));
   glUniform3fv(p_right_, 1, glm::value_ptr(v.right));
@@ -740,11 +940,15 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
     textures_dir_ = data_dir_ / "textures";
   }
   quality_ = quality_of(engine_running() ? engine().device.quality_level : 2);
+  window_width_ = width;
+  window_height_ = height;
   if (const int scene = engine_running() ? engine().scenes->current_scene_index() : 0; scene != prepared_scene_) {
     prepared_scene_ = scene;
+    scene_warmed_ = warm_planned_;
     prepare(world);
   }
   prepare_staged(world);
+  warm_up(world);
   gather(world);
   particles_.update(particle_systems_, engine_running() ? engine().clock.game_time() : 0.0);
 
@@ -758,6 +962,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
     if (!t) continue;
     glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
     glViewport(0, 0, t->width, t->height);
+    offscreen_ = true;
     render_view(camera_view(cam, t->width, t->height), t->color);
   }
   const int scaled_width = std::max(1, static_cast<int>(std::lround(width * quality_.scale)));
@@ -767,6 +972,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
     glViewport(0, 0, scaled_width, scaled_height);
     View v = camera_view(Camera::main(), scaled_width, scaled_height);
     v.tint = tint;
+    offscreen_ = true;
     render_view(v, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -776,6 +982,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
     glUseProgram(upscale_program_.id());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scaled_.color);
+    used({upscale_program_.id(), Pipeline::Sampled::Frame, texture_sides(scaled_width, scaled_height), false, false});
     glBindVertexArray(upscale_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -784,6 +991,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
     glViewport(0, 0, width, height);
     View v = camera_view(Camera::main(), width, height);
     v.tint = tint;
+    offscreen_ = false;
     render_view(v, 0);
   }
 
@@ -849,12 +1057,12 @@ void SceneRenderer::report_stats() const {
   std::fprintf(stderr,
                "haulage: render stats: %u frames; frame %.2f ms mean, %.2f ms median, %.2f ms p99; scene drawing "
                "%.2f ms mean, %.2f ms median, %.2f ms p99; %.0f objects and %.1f draw calls a frame; first frame "
-               "%.0f ms after launch\n",
+               "%.0f ms after launch; %zu pipelines drawn, %llu of them first in a scene whose warm-up missed them\n",
                render_times_.frames, frame_times_.frames ? frame_times_.total / frame_times_.frames : 0.0,
                frame_times_.percentile(0.5), frame_times_.percentile(0.99), render_times_.total / frames,
                render_times_.percentile(0.5), render_times_.percentile(0.99),
-               static_cast<double>(drawn_objects_) / frames, static_cast<double>(draw_calls_) / frames,
-               first_frame_ms_);
+               static_cast<double>(drawn_objects_) / frames, static_cast<double>(draw_calls_) / frames, first_frame_ms_,
+               used_.size(), static_cast<unsigned long long>(warm_misses_));
 }
 
 }  // namespace hl

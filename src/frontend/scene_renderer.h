@@ -15,6 +15,7 @@
 #include "frontend/gl_program.h"
 #include "frontend/particles.h"
 #include "frontend/render_targets.h"
+#include "frontend/staged_walk.h"
 #include "frontend/textures.h"
 
 namespace hl {
@@ -114,6 +115,29 @@ class SceneRenderer {
   // Of a scene built behind a loading screen, the models and textures of a few objects a
   // frame, so that neither a loading frame nor its first frame stalls on them.
   void prepare_staged(const World& world);
+
+  // What a software renderer compiles drawing code for, the first time it draws with it: a
+  // program, the kind of texture it samples (the sides of a texture that are powers of two
+  // count), blended or not, into the window or into a framebuffer of ours (all of ours have
+  // the same formats).
+  struct Pipeline {
+    enum class Sampled : std::uint8_t { Nothing, Texture, Screen, Frame };
+    GLuint program = 0;
+    Sampled sampled = Sampled::Nothing;
+    std::uint8_t sides = 0;  // of the sampled texture: 1 its width, 2 its height a power of two
+    bool blended = false;
+    bool offscreen = false;
+    auto operator<=>(const Pipeline&) const = default;
+  };
+  // Once the scene behind a loading screen has its models and textures, draws with every
+  // pipeline it will use at any quality level and no frame used yet, a few a frame, so that
+  // its first frames compile nothing. The draws cover no pixel.
+  void warm_up(const World& world);
+  void plan_warm_up(const World& world);
+  void warm(const Pipeline& p);
+  // Notes a pipeline drawn with; one not warmed in a scene that was is a miss (stats).
+  void used(const Pipeline& p);
+  Pipeline::Sampled sampled_by(GLuint texture, std::uint8_t& sides) const;
   // Whether some drawn material shows the render target of that name.
   bool shown(const std::string& target) const;
   void render_view(const View& v, GLuint excluded_texture);
@@ -164,8 +188,23 @@ class SceneRenderer {
   } scaled_;
   bool scaled_failed_ = false;
   int prepared_scene_ = -1;
-  std::uint64_t staged_round_ = 0;
-  std::size_t staged_next_ = 0;  // the first staged object not prepared yet
+  StagedWalk staged_{std::chrono::milliseconds(4)};  // the staged objects whose models are loaded
+  bool offscreen_ = false;                           // the view drawn now goes into a framebuffer of ours
+  int window_width_ = 1280, window_height_ = 720;    // of the last frame
+
+  std::set<Pipeline> used_;  // drawn with or warmed
+  std::vector<Pipeline> warm_queue_;
+  std::map<std::uint8_t, GLuint> warm_textures_;  // a loaded texture of each shape the scene shows
+  std::size_t warm_next_ = 0;
+  std::uint64_t warm_round_ = 0;  // of the staged scene the queue is for
+  bool warm_planned_ = false, warm_done_ = false;
+  bool scene_warmed_ = false;  // the scene drawn now was being warmed behind a loading screen
+  std::uint64_t warm_misses_ = 0;
+  // Where warm-up draws go and what they sample in place of a screen or the stretched world.
+  struct {
+    GLuint framebuffer = 0, color = 0, depth = 0, screen = 0;
+    GLuint frame[4] = {};  // by the sides that are powers of two
+  } warm_;
 
   std::uint64_t frame_ = 0;
   bool gl_error_reported_ = false;

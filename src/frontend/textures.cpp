@@ -62,6 +62,7 @@ GLuint TextureCache::get(const std::filesystem::path& dir, const std::string& na
     return white_;
   }
   int w = rgba->w, h = rgba->h;
+  const std::uint8_t sides = texture_sides(w, h);
   std::vector<std::uint8_t> level(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   for (int y = 0; y < h; ++y) {
     const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
@@ -86,7 +87,13 @@ GLuint TextureCache::get(const std::filesystem::path& dir, const std::string& na
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   loaded_.emplace(name, id);
+  sides_.emplace(id, sides);
   return id;
+}
+
+std::uint8_t TextureCache::sides(GLuint texture) const {
+  auto it = sides_.find(texture);
+  return it != sides_.end() ? it->second : 3;
 }
 
 }  // namespace hl

@@ -3,12 +3,20 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 namespace hl {
+
+// 1 when the width, 2 when the height of a texture is a power of two: a software renderer
+// samples such textures with drawing code of their own.
+inline std::uint8_t texture_sides(int width, int height) {
+  const auto power_of_two = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  return static_cast<std::uint8_t>((power_of_two(width) ? 1 : 0) | (power_of_two(height) ? 2 : 0));
+}
 
 class TextureCache {
  public:
@@ -22,10 +30,13 @@ class TextureCache {
   // once and shows white so that the material's colour still reads.
   GLuint get(const std::filesystem::path& dir, const std::string& name);
   GLuint white() const { return white_; }
+  // texture_sides of a loaded texture.
+  std::uint8_t sides(GLuint texture) const;
 
  private:
   GLuint white_ = 0;
   std::map<std::string, GLuint, std::less<>> loaded_;
+  std::map<GLuint, std::uint8_t> sides_;
   std::set<std::string, std::less<>> missing_;
 };
 

@@ -135,7 +135,7 @@ glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
 
 glm::vec4 UiLayer::rect_of(const Widget& widget) const { return layout_rect(widget, canvas_); }
 
-void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
+void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides) {
   Pass& pass = texture ? textured_ : flat_;
   if (current_ != &pass) {
     current_ = &pass;
@@ -155,6 +155,7 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture) {
     else
       glDisable(GL_BLEND);
   }
+  used_.insert({pass.program.id(), blend, sides});
   glUniform4f(pass.u_color, color.r, color.g, color.b, color.a);
   if (texture) glBindTexture(GL_TEXTURE_2D, texture);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
@@ -242,7 +243,7 @@ void UiLayer::blit_text(const TextTexture& tex, glm::vec4 r, const std::string& 
   float x = align == "left" ? r.x : align == "right" ? r.x + r.z - w : r.x + (r.z - w) / 2;
   float y = r.y + (r.w - h) / 2;
   vertices_.insert(vertices_.end(), {x, y, 0, 1, x + w, y, 1, 1, x, y + h, 0, 0, x + w, y + h, 1, 0});
-  flush(GL_TRIANGLE_STRIP, color, tex.texture);
+  flush(GL_TRIANGLE_STRIP, color, tex.texture, texture_sides(tex.width, tex.height));
 }
 
 void UiLayer::draw_text(const Text& t) {
@@ -381,6 +382,7 @@ void UiLayer::draw(const World& world) {
       if (auto* t = dynamic_cast<const Text*>(c.get()); t && (!shown || !t->enabled())) keep_text(*t, new_scene);
   });
   keep_staged_texts(world);
+  warm_up();
   draw_focus();
   end_pass(texts_);
 }
@@ -394,22 +396,53 @@ void UiLayer::keep_text(const Text& t, bool render) {
 }
 
 void UiLayer::keep_staged_texts(const World& world) {
-  constexpr auto kBudget = std::chrono::milliseconds(3);
-  if (world.staged_round() != staged_round_) {
-    staged_round_ = world.staged_round();
-    staged_next_ = 0;
-  }
-  // Their texts are set once the whole scene is built.
-  if (!engine_running() || !engine().scenes->prepared_whole()) return;
-  const std::vector<ObjectId>& staged = world.staged();
-  const auto until = std::chrono::steady_clock::now() + kBudget;
+  const std::vector<ObjectId>& staged = staged_.begin(world);
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    const bool render = i == staged_next_ && std::chrono::steady_clock::now() < until;
-    if (render) ++staged_next_;
+    const bool render = i == staged_.next() && staged_.take();
     if (const SceneObject* o = world.get(staged[i]))
       for (auto& c : o->components())
         if (auto* t = dynamic_cast<const Text*>(c.get())) keep_text(*t, render);
   }
+}
+
+void UiLayer::warm_up() {
+  constexpr auto kBudget = std::chrono::milliseconds(3);
+  if (staged_.round() != warm_round_) {
+    warm_round_ = staged_.round();
+    warm_done_ = false;
+  }
+  if (warm_done_ || !staged_.done()) return;
+  std::vector<std::pair<Pipeline, GLuint>> wanted{{{flat_.program.id(), false, 0}, 0},
+                                                  {{flat_.program.id(), true, 0}, 0}};
+  for (const auto& [text, t] : texts_)
+    if (t.texture) wanted.push_back({{textured_.program.id(), true, texture_sides(t.width, t.height)}, t.texture});
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  const auto until = std::chrono::steady_clock::now() + kBudget;
+  warm_done_ = true;
+  for (const auto& [p, texture] : wanted) {
+    if (used_.count(p)) continue;
+    if (std::chrono::steady_clock::now() >= until) {
+      warm_done_ = false;
+      break;
+    }
+    used_.insert(p);
+    glUseProgram(p.program);
+    if (p.blended)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+    // A strip squeezed to a point.
+    vertices_.assign(16, 0.0f);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    vertices_.clear();
+    current_ = nullptr;
+    blending_ = p.blended;
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // Overlay texts live for the frames that draw them; their cache is keyed by the text.

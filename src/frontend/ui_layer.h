@@ -10,10 +10,13 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "frontend/gl_program.h"
+#include "frontend/staged_walk.h"
+#include "frontend/textures.h"
 #include "platform/scene/handle.h"
 
 namespace hl {
@@ -101,7 +104,8 @@ class UiLayer {
 
   void quad(glm::vec4 rect, glm::vec4 color);
   void radial(glm::vec4 rect, float fill, glm::vec4 color);
-  void flush(GLenum mode, glm::vec4 color, GLuint texture);
+  // `sides` of the texture (texture_sides).
+  void flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides = 0);
   bool render_text(TextTexture& tex, const std::string& text, int pixel_size);
   void blit_text(const TextTexture& tex, glm::vec4 rect, const std::string& align, glm::vec4 color);
   void begin_pass();
@@ -112,6 +116,10 @@ class UiLayer {
   void keep_text(const Text& t, bool render);
   // Renders the texts of a scene built behind a loading screen a few a frame, and keeps them.
   void keep_staged_texts(const World& world);
+  // Once they are, draws with each program, blending and kind of text texture no frame drew
+  // with yet, covering no pixel, so that the scene's first frames compile nothing (as
+  // SceneRenderer::warm_up does for the world).
+  void warm_up();
   void draw_focus();
   // Limits drawing to a scroll list's viewport, or lifts the limit.
   void scissor(const glm::vec4* clip);
@@ -139,8 +147,18 @@ class UiLayer {
   std::map<std::string, TextTexture> overlay_texts_;
   unsigned frame_ = 0;
   int prepared_scene_ = -1;
-  std::uint64_t staged_round_ = 0;
-  std::size_t staged_next_ = 0;  // the first staged object whose texts are not rendered yet
+  StagedWalk staged_{std::chrono::milliseconds(3)};  // the staged objects whose texts are rendered
+  // What a software renderer compiles drawing code for: a program, blended or not, and the
+  // sides of the texture it samples.
+  struct Pipeline {
+    GLuint program = 0;
+    bool blended = false;
+    std::uint8_t sides = 0;
+    auto operator<=>(const Pipeline&) const = default;
+  };
+  std::set<Pipeline> used_;  // drawn with or warmed
+  std::uint64_t warm_round_ = 0;
+  bool warm_done_ = false;
   int width_ = 1280, height_ = 720;
   float scale_ = 1.0f;
   float ui_scale_ = 1.0f;
