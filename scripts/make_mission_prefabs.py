@@ -135,7 +135,8 @@ def log_yard():
         solid(mesh("Pile", "log_pile.gltf", pile, children=cut1), [4.6, 2.6, 6.0], [0, 1.3, 0]),
         solid(mesh("Pile2", "log_pile.gltf", (pile[0] + 6, 0, pile[2] - 4)), [4.6, 2.6, 6.0], [0, 1.3, 0]),
         arrows("OldArrows", -30), arrows("FinalArrows", 62, active=False),
-        fade(label="Log yard"), canvas] + scenes}
+        # The panel shows over the fade and names the yard itself: a label would say it twice.
+        fade(), canvas] + scenes}
     return obj
 
 
