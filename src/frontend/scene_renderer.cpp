@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "frontend/gltf_loader.h"
 #include "frontend/meshes.h"
@@ -531,6 +532,8 @@ void SceneRenderer::used(const Pipeline& p) {
 // frame. Drawn here while the loading screen still shows, the scene's first frames find them ready.
 void SceneRenderer::warm_up(const World& world) {
   constexpr auto kBudget = std::chrono::milliseconds(3);
+  // Longer than the driver takes to find a pipeline in its shader cache.
+  constexpr auto kCompiled = std::chrono::milliseconds(15);
   if (staged_.round() != warm_round_) {
     warm_round_ = staged_.round();
     warm_queue_.clear();
@@ -547,7 +550,12 @@ void SceneRenderer::warm_up(const World& world) {
   glScissor(0, 0, 0, 0);
   glActiveTexture(GL_TEXTURE0);
   const auto until = std::chrono::steady_clock::now() + kBudget;
-  while (warm_next_ < warm_queue_.size() && std::chrono::steady_clock::now() < until) warm(warm_queue_[warm_next_++]);
+  while (warm_next_ < warm_queue_.size() && std::chrono::steady_clock::now() < until) {
+    const auto start = std::chrono::steady_clock::now();
+    warm(warm_queue_[warm_next_++]);
+    if (warm_next_ > warm_whole_ && std::chrono::steady_clock::now() - start > kCompiled)
+      warm_next_ = warm_queue_.size();
+  }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -600,6 +608,7 @@ void SceneRenderer::plan_warm_up(const World& world) {
   };
   std::set<Look> looks{{Sampled::Nothing, 0, false}};  // a screen's own camera sees it white
   warm_textures_.clear();
+  warm_whole_ = std::numeric_limits<std::size_t>::max();
   std::size_t lights = 0;
   bool particles = false, screens = false;
   for (ObjectId id : world.staged()) {
@@ -622,13 +631,18 @@ void SceneRenderer::plan_warm_up(const World& world) {
     if (auto* c = o->get<Camera>(); c && !c->target_texture.empty()) screens = true;
   }
 
-  // The quality level drawn now first, as the scene's first frame draws at it.
+  // The quality level drawn now first, as the scene's first frame draws at it, then low, which a
+  // fresh game's settings start at (applied only once the scene has started, after its first
+  // frame), both whole. The others only while each draw finds its pipeline in the driver's
+  // shader cache: on a first launch each would be a compile of 50-500 ms, a stall of the loading
+  // screen for a quality level the player may never choose.
   const int now = std::clamp(engine_running() ? engine().device.quality_level : 2, 0, 2);
   auto queue = [&](const Pipeline& p) {
     if (!used_.count(p) && std::find(warm_queue_.begin(), warm_queue_.end(), p) == warm_queue_.end())
       warm_queue_.push_back(p);
   };
   for (int level : {now, 0, 1, 2}) {
+    if (level != now && level != 0) warm_whole_ = std::min(warm_whole_, warm_queue_.size());
     const Quality q = quality_of(level);
     std::vector<std::size_t> lightings{kPerVertex};
     if (!q.per_vertex) {

@@ -196,6 +196,7 @@ class SceneRenderer {
   std::vector<Pipeline> warm_queue_;
   std::map<std::uint8_t, GLuint> warm_textures_;  // a loaded texture of each shape the scene shows
   std::size_t warm_next_ = 0;
+  std::size_t warm_whole_ = 0;    // the queue's pipelines warmed whatever they cost; the rest while cheap
   std::uint64_t warm_round_ = 0;  // of the staged scene the queue is for
   bool warm_planned_ = false, warm_done_ = false;
   bool scene_warmed_ = false;  // the scene drawn now was being warmed behind a loading screen
