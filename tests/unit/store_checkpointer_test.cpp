@@ -244,7 +244,7 @@ TEST_F(Checkpoints, FramesWithGapsLeaveEveryCheckpointToTheStoresThread) {
     ASSERT_TRUE(store.background_checkpoints());
     const int at_open = vfs_->file_syncs(true);  // a new file is put in WAL mode
     // More pages than the cap: without the thread some commit would have to fold them in.
-    for (int i = 0; i < 320; ++i) {
+    for (int i = 0; i < 400; ++i) {
       store.set_int("mission/" + std::to_string(i) + "/best", i);
       store.commit();
       largest = std::max(largest, wal_size());
@@ -254,16 +254,16 @@ TEST_F(Checkpoints, FramesWithGapsLeaveEveryCheckpointToTheStoresThread) {
     EXPECT_TRUE(store.persistent());
     EXPECT_EQ(vfs_->file_syncs(true), at_open) << "a commit folded the WAL in";
     EXPECT_GE(vfs_->file_syncs(false), 2);
-    EXPECT_LT(largest, 128 * kWalPage) << "the WAL restarts soon after the thread wakes at 64 pages";
+    EXPECT_LT(largest, 192 * kWalPage) << "the WAL restarts soon after the thread wakes at 128 pages";
   }
   EXPECT_TRUE(warnings_.empty());
   hl::Store store(save(), collect());
-  EXPECT_EQ(store.get_int("mission/319/best", -1), 319);
+  EXPECT_EQ(store.get_int("mission/399/best", -1), 399);
 }
 
 // A few small frames, far from waking the thread by their size, still reach the file itself
-// within about a second, so a power cut soon after loses none of them.
-TEST_F(Checkpoints, AQuietWalReachesTheFileWithinAboutASecond) {
+// within about two seconds, so a power cut soon after loses none of them.
+TEST_F(Checkpoints, AQuietWalReachesTheFileWithinSeconds) {
   hl::Store store(save(), collect());
   const int at_open = vfs_->file_syncs(true);
   store.set_int("coins", 10);
@@ -291,12 +291,12 @@ TEST_P(CheckpointUnderWay, EndingTheStoreLosesNothingCommitted) {
     hl::Store store(save(), collect());
     ASSERT_TRUE(store.background_checkpoints());
     int i = 0;
-    for (; i < 80; ++i) {
+    for (; i < 150; ++i) {
       store.set_int("key-" + std::to_string(i), i);
       store.commit();
     }
     ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->syncing(); }, 5s)) << "the thread never started";
-    for (; i < 100; ++i) {
+    for (; i < 170; ++i) {
       const auto start = std::chrono::steady_clock::now();
       store.set_int("key-" + std::to_string(i), i);
       store.commit();
@@ -306,7 +306,7 @@ TEST_P(CheckpointUnderWay, EndingTheStoreLosesNothingCommitted) {
     ASSERT_TRUE(store.persistent());
     if (GetParam() == End::failing_write) {
       store.fail_writes_for_testing(true);
-      store.set_int("key-100", 100);
+      store.set_int("key-170", 170);
       store.commit();
       EXPECT_FALSE(store.persistent());
       EXPECT_EQ(warnings_.size(), 1u);
@@ -316,11 +316,11 @@ TEST_P(CheckpointUnderWay, EndingTheStoreLosesNothingCommitted) {
   if (GetParam() == End::close) {
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(wal_size(), 0u) << "a clean close cuts the WAL to nothing";
-    EXPECT_EQ(read_value(dir_ / "save.db.last-good", "key-99"), 99) << "the last good copy is up to date";
+    EXPECT_EQ(read_value(dir_ / "save.db.last-good", "key-169"), 169) << "the last good copy is up to date";
   }
   hl::Store store(save(), collect());
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(store.get_int("key-" + std::to_string(i), -1), i) << "key " << i;
-  EXPECT_FALSE(store.has_key("key-100"));
+  for (int i = 0; i < 170; ++i) ASSERT_EQ(store.get_int("key-" + std::to_string(i), -1), i) << "key " << i;
+  EXPECT_FALSE(store.has_key("key-170"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, CheckpointUnderWay, ::testing::Values(End::close, End::failing_write),

@@ -21,8 +21,8 @@ namespace hl {
 class Checkpointer {
  public:
   struct Timing {
-    int wake_pages = 64;
-    std::chrono::milliseconds period{1000};
+    int wake_pages;
+    std::chrono::milliseconds period;
   };
 
   // Null with `error` set when the connection cannot be opened or the thread not started.

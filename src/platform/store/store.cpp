@@ -39,10 +39,12 @@ constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 1000;
 // The WAL is folded back into the file by the commit that brings it to 256 pages (1 MiB at
 // the default page size), if nothing did so before, and cut back to 1 MiB when it restarts,
-// so it never holds on to more. The Checkpointer starts at a quarter of that.
+// so it never holds on to more. The Checkpointer starts at half of that, or two seconds
+// after a commit: each time it catches up the next commit starts the WAL over, which costs
+// that commit one small fsync (of the WAL's header), so not much more often than that.
 constexpr int kWalCapPages = 256;
 constexpr const char* kWalSizeLimit = "PRAGMA journal_size_limit=1048576";
-constexpr Checkpointer::Timing kCheckpointTiming{.wake_pages = kWalCapPages / 4, .period = std::chrono::seconds(1)};
+constexpr Checkpointer::Timing kCheckpointTiming{.wake_pages = kWalCapPages / 2, .period = std::chrono::seconds(2)};
 constexpr const char* kLastGoodSuffix = ".last-good";
 
 // The value column has no declared type on purpose: with REAL affinity SQLite would
