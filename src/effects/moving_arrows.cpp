@@ -13,18 +13,19 @@ HL_DECLARE(MovingArrows) {
 void MovingArrows::start() { start_sequence(load()); }
 
 hl::Task MovingArrows::load() {
-  one->set_active(true);
-  two->set_active(false);
-  three->set_active(false);
-  co_await hl::game_seconds(speed);
-  one->set_active(false);
-  two->set_active(true);
-  three->set_active(false);
-  co_await hl::game_seconds(speed);
-  one->set_active(false);
-  two->set_active(false);
-  three->set_active(true);
-  co_await hl::game_seconds(speed);
-  // The next round shows the first arrow in this same frame, so the cycle has no gap.
-  start_sequence(load());
+  // Each round shows the first arrow in the frame the last one ends, so the cycle has no gap.
+  for (;;) {
+    one->set_active(true);
+    two->set_active(false);
+    three->set_active(false);
+    co_await hl::game_seconds(speed);
+    one->set_active(false);
+    two->set_active(true);
+    three->set_active(false);
+    co_await hl::game_seconds(speed);
+    one->set_active(false);
+    two->set_active(false);
+    three->set_active(true);
+    co_await hl::game_seconds(speed);
+  }
 }
