@@ -75,5 +75,5 @@ fi
 [ -s "$work/loading.png" ] && check_png "$work/loading.png" 0,719=51,77,102 1,718=51,77,102 0,0=51,77,102 \
   1279,719=51,77,102 640,600=51,77,102 || fail "loading screenshot"
 [ -s "$work/shown.png" ] && check_png "$work/shown.png" --not-blank || fail "shown screenshot"
-cat "$work/err.txt" "$work/out.txt" >&2
+[ "$failures" -eq 0 ] || cat "$work/err.txt" "$work/out.txt" >&2
 exit $((failures > 0))
