@@ -58,9 +58,11 @@ EOF_SCENE
 write_scene render Render 0
 write_scene shifted Shifted 0.5
 
+# Drawn at high quality, the full look with the spot light shaded per pixel.
 for scene in Render Shifted; do
-  "$binary" --data "$data" --scene "$scene" --frames 30 --screenshot "$work/$scene.png" --save "$work/$scene.db" \
-    2>"$work/$scene.err" || fail "$scene: exit status $?"
+  printf 'key set QualityIndex 2\nframes 30\nscreenshot %s\n' "$work/$scene.png" > "$work/$scene.hscript"
+  "$binary" --data "$data" --scene "$scene" --script "$work/$scene.hscript" --save "$work/$scene.db" \
+    >/dev/null 2>"$work/$scene.err" || fail "$scene: exit status $?"
   if grep -E 'GL error|^haulage: (cannot|there is no)' "$work/$scene.err"; then fail "$scene: the renderer complained"; fi
 done
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/

@@ -5,10 +5,12 @@
 #include "app/console/runner.h"
 #include "app/console/script.h"
 #include "app/level_check.h"
+#include "core/keys.h"
 #include "menu/main_menu.h"
 #include "platform/engine.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
 
 namespace hl {
 
@@ -49,6 +51,9 @@ std::optional<int> start_engine(Engine& engine, const AppOptions& o,
   }
   if (before_first_scene)
     if (auto status = before_first_scene()) return status;
+  // The saved graphics quality holds from the first frame drawn, whichever scene opens first:
+  // the menu applies it again only once its first frame is on the screen.
+  engine.device.quality_level = engine.prefs->get_int(haulage::key::quality_index);
   engine.scenes->open_now(o.scene.empty() ? engine.scenes->scene_name(0) : o.scene);
   return std::nullopt;
 }
