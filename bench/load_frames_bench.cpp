@@ -76,6 +76,8 @@ void press_level(hl::Engine& e, int level, const std::function<void()>& frame) {
 // Times the frames of a load: level 0 the menu's from its loading screen, else that level's from
 // its button.
 void time_load(hl::Engine& e, int level, const std::function<void()>& frame, Times& t) {
+  // As at launch, the saved quality holds from the first frame.
+  e.device.quality_level = e.prefs->get_int(haulage::key::quality_index);
   if (level == 0) {
     e.scenes->open_now("MenuLoading");
     time_until_open(e, "MainMenu", frame, t);
