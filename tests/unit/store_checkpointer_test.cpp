@@ -49,12 +49,20 @@ class WatchedVfs {
   std::atomic<bool> refuse_second_open{false};
   std::atomic<bool> no_shared_memory{false};
   std::atomic<int> slow_background_sync_ms{0};
+  // Fsyncs off the test's thread before the first slow one.
+  std::atomic<int> fast_background_syncs{0};
 
   // Fsyncs of the save file itself (not its WAL): a checkpoint's last step.
   int file_syncs(bool on_writer) const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(std::count_if(syncs_.begin(), syncs_.end(),
                                           [&](const Sync& s) { return s.file && (s.thread == writer_) == on_writer; }));
+  }
+  // Fsyncs of the file or its WAL.
+  int syncs(bool on_writer) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(syncs_.begin(), syncs_.end(), [&](const Sync& s) { return (s.thread == writer_) == on_writer; }));
   }
   bool syncing() const { return in_flight_ > 0; }
   // Waits until no fsync of the file or its WAL is under way; false after `limit`.
@@ -111,12 +119,15 @@ class WatchedVfs {
     File* f = of(file);
     if (!f->watched) return real_methods(file)->xSync(f->real(), flags);
     const bool on_writer = std::this_thread::get_id() == self.writer_;
+    int background_before = 0;
     {
       std::lock_guard lock(self.mutex_);
+      background_before = static_cast<int>(std::count_if(self.syncs_.begin(), self.syncs_.end(),
+                                                         [&](const Sync& s) { return s.thread != self.writer_; }));
       self.syncs_.push_back(Sync{std::this_thread::get_id(), f->is_file});
     }
     ++self.in_flight_;
-    if (!on_writer && self.slow_background_sync_ms > 0)
+    if (!on_writer && self.slow_background_sync_ms > 0 && background_before >= self.fast_background_syncs)
       std::this_thread::sleep_for(std::chrono::milliseconds(self.slow_background_sync_ms.load()));
     const int rc = real_methods(file)->xSync(f->real(), flags);
     --self.in_flight_;
@@ -236,13 +247,14 @@ class Checkpoints : public ::testing::Test {
 constexpr std::uintmax_t kWalPage = 4096 + 24;
 
 // Frames a few milliseconds apart, as the game's are: the store's thread folds the WAL in
-// between them, so no commit runs a checkpoint and the WAL restarts long before its cap.
+// between them and starts it over, so no commit fsyncs anything and the WAL restarts long
+// before its cap.
 TEST_F(Checkpoints, FramesWithGapsLeaveEveryCheckpointToTheStoresThread) {
   std::uintmax_t largest = 0;
   {
     hl::Store store(save(), collect());
     ASSERT_TRUE(store.background_checkpoints());
-    const int at_open = vfs_->file_syncs(true);  // a new file is put in WAL mode
+    const int at_open = vfs_->syncs(true);  // a new file is put in WAL mode
     // More pages than the cap: without the thread some commit would have to fold them in.
     for (int i = 0; i < 400; ++i) {
       store.set_int("mission/" + std::to_string(i) + "/best", i);
@@ -252,7 +264,7 @@ TEST_F(Checkpoints, FramesWithGapsLeaveEveryCheckpointToTheStoresThread) {
       ASSERT_TRUE(vfs_->wait_until_quiet());
     }
     EXPECT_TRUE(store.persistent());
-    EXPECT_EQ(vfs_->file_syncs(true), at_open) << "a commit folded the WAL in";
+    EXPECT_EQ(vfs_->syncs(true), at_open) << "a commit folded the WAL in or started it over";
     EXPECT_GE(vfs_->file_syncs(false), 2);
     EXPECT_LT(largest, 192 * kWalPage) << "the WAL restarts soon after the thread wakes at 128 pages";
   }
@@ -325,6 +337,31 @@ TEST_P(CheckpointUnderWay, EndingTheStoreLosesNothingCommitted) {
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, CheckpointUnderWay, ::testing::Values(End::close, End::failing_write),
                          [](const auto& info) { return info.param == End::close ? "close" : "failing_write"; });
+
+// The thread starts the WAL over holding the write lock for one fsync, here slower than the
+// second another program's lock is waited for: the frame's commit that comes meanwhile waits
+// for it and goes through.
+TEST_F(Checkpoints, ACommitWaitsForTheThreadStartingTheWalOver) {
+  // The checkpoint's two fsyncs (WAL, file) are quick; the new header's, under the lock, not.
+  vfs_->slow_background_sync_ms = 1300;
+  vfs_->fast_background_syncs = 2;
+  hl::Store store(save(), collect());
+  // One frame of long keys wakes the thread; no commit follows until it has started over.
+  for (int i = 0; i < 140; ++i) store.set_int(std::string(3000, 'k') + std::to_string(i), i);
+  store.commit();
+  ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->syncs(false) >= 3; }, 10s));
+  ASSERT_TRUE(vfs_->syncing());
+  const auto start = std::chrono::steady_clock::now();
+  store.set_int("BuyVehicle1", 1);
+  store.set_int("coins", 5);
+  store.commit();
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 500ms) << "the commit did not meet the thread's lock";
+  EXPECT_TRUE(store.persistent());
+  EXPECT_TRUE(warnings_.empty());
+  vfs_->slow_background_sync_ms = 0;
+  EXPECT_EQ(read_value(save(), "BuyVehicle1"), 1);
+  EXPECT_EQ(read_value(save(), "coins"), 5);
+}
 
 // Without the thread the commits fold the WAL in themselves, back to back as in the tightest
 // loop, and keep it under its cap; nothing is lost.

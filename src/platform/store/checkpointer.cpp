@@ -5,7 +5,9 @@
 // which may be called from any thread. Locks: a PASSIVE checkpoint takes only the checkpoint
 // lock and, while it copies, the WAL's first read slot; a writer then starts its read in
 // another slot, so it is never refused. The connection has no busy handler: if another
-// process holds the checkpoint lock, this checkpoint gives up at once and the next one tries.
+// process holds the checkpoint lock, or a commit the write lock, the thread gives up at once
+// and tries at its next wake. Starting the WAL over takes the write lock for one fsync; the
+// store's busy handler lets a commit wait for that (see Store::on_busy).
 #include "platform/store/checkpointer.h"
 
 #include <sqlite3.h>
@@ -29,7 +31,8 @@ std::unique_ptr<Checkpointer> Checkpointer::start(const std::filesystem::path& f
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // A checkpoint fsyncs the WAL before copying it and the file before the WAL may restart,
   // as it does on the store's connection: with synchronous=OFF it would do neither.
-  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // The WAL is cut back to the store's limit when this connection starts it over.
+  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576", nullptr, nullptr, nullptr);
   // Reading opens the WAL; until then the connection has nothing to checkpoint, and does not
   // know the file's journal mode.
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
@@ -90,10 +93,30 @@ void Checkpointer::run() {
     lock.unlock();
     {
       std::lock_guard running(running_);
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      int frames = 0, folded = 0;
+      const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded);
+      if (rc == SQLITE_OK && frames > 0 && folded == frames) start_wal_over();
     }
     lock.lock();
   }
+}
+
+// A write that begins while every frame of the WAL is in the file writes from the WAL's start
+// again, after a new header and its fsync. This one rewrites the schema version it reads, so
+// it changes nothing; if a commit came in between, it merely adds a frame.
+void Checkpointer::start_wal_over() {
+  restarting_ = true;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr);
+    const bool read = rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW;
+    const std::string again = read ? "PRAGMA user_version=" + std::to_string(sqlite3_column_int(stmt, 0)) : "";
+    sqlite3_finalize(stmt);
+    rc = read ? sqlite3_exec(db_, again.c_str(), nullptr, nullptr, nullptr) : SQLITE_ERROR;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  restarting_ = false;
 }
 
 }  // namespace hl

@@ -1,6 +1,7 @@
 // Folds a store's write-ahead log into its file on a thread of its own, off the frame.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -18,6 +19,9 @@ namespace hl {
 // on while the WAL is copied into the file and both are fsync'ed. One runs when a commit
 // leaves the WAL at `wake_pages` pages or more, and about once a `period` after any commit,
 // so committed frames reach the file itself (and survive a power cut) within about a period.
+// When a checkpoint has folded in the whole WAL the thread also starts the WAL over, with a
+// write that changes nothing: the one fsync that costs (of the WAL's new header) then lands
+// here and not in the next frame's commit.
 class Checkpointer {
  public:
   struct Timing {
@@ -38,10 +42,14 @@ class Checkpointer {
   // Held by a checkpoint run on another connection of the same file, so the two never
   // overlap (the second would find the checkpoint lock taken and do nothing).
   std::unique_lock<std::mutex> hold() { return std::unique_lock<std::mutex>(running_); }
+  // True while the thread holds the write lock to start the WAL over: a commit that finds
+  // the lock taken waits for that one fsync rather than giving up.
+  bool restarting() const { return restarting_; }
 
  private:
   Checkpointer(sqlite3* db, Timing timing);
   void run();
+  void start_wal_over();
 
   sqlite3* db_;
   const Timing timing_;
@@ -51,6 +59,7 @@ class Checkpointer {
   bool due_ = false;
   bool dirty_ = false;
   bool stop_ = false;
+  std::atomic<bool> restarting_{false};
   std::thread thread_;
 };
 

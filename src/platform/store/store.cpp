@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE
+#include <unistd.h>
 
 #include <bit>
 #include <cctype>
@@ -37,11 +38,13 @@ constexpr int kKindFloat = 1;
 constexpr int kApplicationId = 0x484C5354;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kShortBusyWaits = 20;
 // The WAL is folded back into the file by the commit that brings it to 256 pages (1 MiB at
 // the default page size), if nothing did so before, and cut back to 1 MiB when it restarts,
 // so it never holds on to more. The Checkpointer starts at half of that, or two seconds
-// after a commit: each time it catches up the next commit starts the WAL over, which costs
-// that commit one small fsync (of the WAL's header), so not much more often than that.
+// after a commit; each time it catches up it starts the WAL over, holding the write lock for
+// one small fsync (of the WAL's new header) that a commit may then have to wait for, so not
+// much more often than that.
 constexpr int kWalCapPages = 256;
 constexpr const char* kWalSizeLimit = "PRAGMA journal_size_limit=1048576";
 constexpr Checkpointer::Timing kCheckpointTiming{.wake_pages = kWalCapPages / 2, .period = std::chrono::seconds(2)};
@@ -410,7 +413,7 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
     return result == Opened::not_a_store ? result : Opened::failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, &Store::on_busy, this);
   // Until the file is known to be ours, closing must not checkpoint a foreign WAL into
   // it or delete that WAL: a file that is moved aside stays as it was found.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -505,6 +508,23 @@ void Store::stop_checkpointer() {
   if (!checkpointer_) return;
   sqlite3_wal_autocheckpoint(db_, kWalCapPages);
   checkpointer_.reset();
+}
+
+// Another program holding the lock is waited for about a second, then the write fails. The
+// store's own thread holds it only to start the WAL over, for one fsync however slow the disk,
+// and a commit waits for that: it would have paid the same fsync itself.
+int Store::on_busy(void* store, int count) {
+  Store& self = *static_cast<Store*>(store);
+  if (count == 0) self.foreign_waits_ = 0;
+  if (self.checkpointer_ && self.checkpointer_->restarting()) {
+    ::usleep(50);
+    return 1;
+  }
+  // Short steps first: most locks are about to go.
+  ++self.foreign_waits_;
+  if (self.foreign_waits_ > kShortBusyWaits + kBusyTimeoutMs) return 0;
+  ::usleep(self.foreign_waits_ <= kShortBusyWaits ? 50 : 1000);
+  return 1;
 }
 
 // Runs in the commit, after its write lock is released.

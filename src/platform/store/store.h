@@ -31,9 +31,10 @@ struct PendingWrite {
 // Closing the store commits what is left.
 //
 // Committed frames are folded into the file itself by a thread of the store's own
-// (Checkpointer), so a commit does not wait for a checkpoint's fsyncs (only, when the WAL
-// starts over, for the one of its header); the commit folds the WAL in itself only when the
-// WAL reaches its cap (the thread cannot keep up, or could not start).
+// (Checkpointer), which also starts the WAL over once it is all in the file, so a commit
+// waits for no fsync (unless it comes while that thread holds the write lock for the WAL's
+// new header, one small fsync); the commit folds the WAL in itself only when the WAL
+// reaches its cap (the thread cannot keep up, or could not start).
 //
 // A last good copy sits beside the file (`save.db.last-good`), made with SQLite's backup
 // interface after every clean open and at close. A file that is not a valid store (cut
@@ -114,6 +115,7 @@ class Store {
   void start_checkpointer();
   void stop_checkpointer();
   static int on_wal_commit(void* store, sqlite3* db, const char* name, int wal_pages);
+  static int on_busy(void* store, int count);
   void close_db();
 
   std::filesystem::path path_;
@@ -130,6 +132,7 @@ class Store {
   bool write_failed_ = false;
   bool warned_ = false;
   bool fail_writes_ = false;
+  int foreign_waits_ = 0;
 };
 
 }  // namespace hl
