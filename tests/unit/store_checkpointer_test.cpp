@@ -18,6 +18,7 @@
 
 #include "platform/store/checkpointer.h"
 #include "platform/store/store.h"
+#include "store_on_disk.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -221,21 +222,7 @@ class Checkpoints : public ::testing::Test {
     std::error_code ec;
     fs::remove(alone, ec);
     fs::copy_file(save(), alone, ec);
-    return read_value(alone, key);
-  }
-  static int read_value(const fs::path& file, const char* key) {
-    sqlite3* db = nullptr;
-    int value = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* stmt = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key=?1 AND kind=0", -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
-        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
-      }
-      sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return value;
+    return on_disk(alone, key);
   }
 
   fs::path dir_;
@@ -328,7 +315,7 @@ TEST_P(CheckpointUnderWay, EndingTheStoreLosesNothingCommitted) {
   if (GetParam() == End::close) {
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(wal_size(), 0u) << "a clean close cuts the WAL to nothing";
-    EXPECT_EQ(read_value(dir_ / "save.db.last-good", "key-169"), 169) << "the last good copy is up to date";
+    EXPECT_EQ(on_disk(dir_ / "save.db.last-good", "key-169"), 169) << "the last good copy is up to date";
   }
   hl::Store store(save(), collect());
   for (int i = 0; i < 170; ++i) ASSERT_EQ(store.get_int("key-" + std::to_string(i), -1), i) << "key " << i;
@@ -359,8 +346,8 @@ TEST_F(Checkpoints, ACommitWaitsForTheThreadStartingTheWalOver) {
   EXPECT_TRUE(store.persistent());
   EXPECT_TRUE(warnings_.empty());
   vfs_->slow_background_sync_ms = 0;
-  EXPECT_EQ(read_value(save(), "BuyVehicle1"), 1);
-  EXPECT_EQ(read_value(save(), "coins"), 5);
+  EXPECT_EQ(on_disk(save(), "BuyVehicle1"), 1);
+  EXPECT_EQ(on_disk(save(), "coins"), 5);
 }
 
 // Without the thread the commits fold the WAL in themselves, back to back as in the tightest
