@@ -631,18 +631,17 @@ void SceneRenderer::plan_warm_up(const World& world) {
     if (auto* c = o->get<Camera>(); c && !c->target_texture.empty()) screens = true;
   }
 
-  // The quality level drawn now first, as the scene's first frame draws at it, then low, which a
-  // fresh game's settings start at (applied only once the scene has started, after its first
-  // frame), both whole. The others only while each draw finds its pipeline in the driver's
-  // shader cache: on a first launch each would be a compile of 50-500 ms, a stall of the loading
-  // screen for a quality level the player may never choose.
+  // The quality level drawn now, the saved one the scene's first frames draw at, whole. The
+  // others only while each draw finds its pipeline in the driver's shader cache: on a first
+  // launch each would be a compile of 50-500 ms, a stall of the loading screen for a quality
+  // level the player may never choose.
   const int now = std::clamp(engine_running() ? engine().device.quality_level : 2, 0, 2);
   auto queue = [&](const Pipeline& p) {
     if (!used_.count(p) && std::find(warm_queue_.begin(), warm_queue_.end(), p) == warm_queue_.end())
       warm_queue_.push_back(p);
   };
   for (int level : {now, 0, 1, 2}) {
-    if (level != now && level != 0) warm_whole_ = std::min(warm_whole_, warm_queue_.size());
+    if (level != now) warm_whole_ = std::min(warm_whole_, warm_queue_.size());
     const Quality q = quality_of(level);
     std::vector<std::size_t> lightings{kPerVertex};
     if (!q.per_vertex) {
