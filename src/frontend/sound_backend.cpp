@@ -30,6 +30,9 @@ SoundBackend::SoundBackend(std::filesystem::path data_dir) : data_dir_(std::move
     return;
   }
   open_ = true;
+  // SDL_mixer marks a paused channel with the tick count of the pause, so a pause in SDL's first
+  // millisecond (tick 0) would be taken for no pause at all.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   channel_taken_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), false);
 }
 
