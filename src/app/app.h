@@ -19,6 +19,7 @@ struct AppOptions {
   std::string script;
   std::filesystem::path save_file;
   std::filesystem::path data_dir;
+  bool data_named = false;  // by --data, so a recorded session names it too
   int fps = 60;
   bool offline = false;
   std::uint32_t seed = 1;

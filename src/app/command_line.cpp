@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/content_dir.h"
 
 namespace hl {
 
@@ -24,7 +25,10 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   app.add_flag("--fast", out.fast, "A script in the window shows each frame as soon as it is drawn, not at real time");
   app.add_option("--record", out.record, "Write the session in the window as a script that replays it");
   app.add_option("--save", save, "The store's file (default: haulage/save.db under $XDG_DATA_HOME or ~/.local/share)");
-  app.add_option("--data", data, "Game content folder (default: the project's data/)")->check(CLI::ExistingDirectory);
+  app.add_option(
+         "--data", data,
+         "Game content folder (default: data/ beside the program in a build tree, else the installed share/haulage)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--fps", out.fps, "Frames per second of the headless fixed step")->check(CLI::Range(1, 1000));
   app.add_flag("--offline", out.offline, "Start with the internet check reporting no connection");
   app.add_option("--seed", out.seed, "Seed of the random generator");
@@ -46,7 +50,19 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
     return 2;
   }
   out.save_file = save.empty() ? default_save_file() : std::filesystem::path(save);
-  out.data_dir = data.empty() ? std::filesystem::path(HAULAGE_DATA_DIR) : std::filesystem::path(data);
+  out.data_named = !data.empty();
+  if (out.data_named) {
+    out.data_dir = data;
+  } else {
+    ContentSearch search = find_content_dir(running_executable(argv[0]), HAULAGE_INSTALLED_CONTENT);
+    if (!search.found) {
+      std::cerr << "haulage: cannot find the game's content (a folder holding build.json); looked in:\n";
+      for (const auto& dir : search.looked) std::cerr << "  " << dir.string() << "\n";
+      std::cerr << "Name the folder with --data DIR.\n";
+      return 2;
+    }
+    out.data_dir = *search.found;
+  }
   if (frames >= 0) out.frames = frames;
   if (!out.screenshot.empty() && (!out.frames || !out.script.empty())) {
     std::cerr << "haulage: --screenshot needs --frames N (a script takes its screenshots with its own command)\n";

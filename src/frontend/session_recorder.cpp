@@ -78,7 +78,7 @@ void SessionRecorder::begin(const AppOptions& o, const Store& store) {
   std::string options;
   if (!o.scene.empty()) options += " --scene " + o.scene;
   if (o.offline) options += " --offline";
-  if (!o.data_dir.empty() && o.data_dir != HAULAGE_DATA_DIR) options += " --data " + o.data_dir.string();
+  if (o.data_named) options += " --data " + o.data_dir.string();
   if (o.seed != 1) options += " --seed " + std::to_string(o.seed);
   if (!options.empty()) line("# options:" + options);
   for (const auto& [key, value] : store.int_values()) line("key set " + word(key) + " " + std::to_string(value));
