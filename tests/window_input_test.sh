@@ -142,14 +142,14 @@ if run broken 6; then
     fail "broken: not replaced by the defaults: $(cat "$controls")"
 fi
 
-# The F1 panel: a click on the Brake row (its second row, window y 192..222), then "k",
+# The F1 panel: a click on the Brake row (its second row, window y 175..205), then "k",
 # rebinds brake and saves it; F3 makes
 # the UI larger. At UI scale 1.1, Go spans window pixels 530..750, so 745 hits it.
 rm -f "$controls"
 cat > "$work/panel.events" <<'EOF2'
 frame 3 key_down f1
-frame 5 mouse_down 640 207
-frame 6 mouse_up 640 207
+frame 5 mouse_down 640 190
+frame 6 mouse_up 640 190
 frame 7 key_down k
 frame 8 key_up k
 frame 9 key_down f1

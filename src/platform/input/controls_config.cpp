@@ -59,18 +59,25 @@ Controls parse(const std::string& text) {
 }  // namespace
 
 const std::vector<std::string>& control_actions() {
-  static const std::vector<std::string> actions = {"throttle", "brake",      "steer_left", "steer_right", "handbrake",
-                                                   "camera",   "headlights", "music",      "pause",       "back"};
+  static const std::vector<std::string> actions = {"throttle",  "brake",  "steer_left", "steer_right",
+                                                   "handbrake", "camera", "headlights", "music",
+                                                   "pause",     "back",   "horn"};
   return actions;
 }
 
 Controls default_controls() {
   Controls c;
-  c.keys = {{"throttle", {"up", "w"}},     {"brake", {"down", "s"}},
-            {"steer_left", {"left", "a"}}, {"steer_right", {"right", "d"}},
-            {"handbrake", {"space"}},      {"camera", {"c"}},
-            {"headlights", {"h"}},         {"music", {"m"}},
-            {"pause", {"escape"}},         {"back", {"escape"}}};
+  c.keys = {{"throttle", {"up", "w"}},
+            {"brake", {"down", "s"}},
+            {"steer_left", {"left", "a"}},
+            {"steer_right", {"right", "d"}},
+            {"handbrake", {"space"}},
+            {"camera", {"c"}},
+            {"headlights", {"h"}},
+            {"music", {"m"}},
+            {"pause", {"escape"}},
+            {"back", {"escape"}},
+            {"horn", {"g"}}};
   c.pad = {{"throttle", {"righttrigger", "lefty-"}},
            {"brake", {"lefttrigger", "lefty+"}},
            {"steer_left", {"leftx-"}},
@@ -80,7 +87,8 @@ Controls default_controls() {
            {"headlights", {"x"}},
            {"music", {"back"}},
            {"pause", {"start"}},
-           {"back", {"b"}}};
+           {"back", {"b"}},
+           {"horn", {"leftstick"}}};
   return c;
 }
 

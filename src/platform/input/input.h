@@ -35,7 +35,7 @@ class Input {
   glm::vec2 canvas{1280.0f, 720.0f};
   Pointer last_pointer = Pointer::None;
   // Raw key names and the actions they hold: "throttle", "brake", "steer_left",
-  // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back".
+  // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back", "horn".
   std::set<std::string> keys_held;
 
   // Driving input held until changed: throttle -1..1 (below 0 brakes, then reverses),
