@@ -129,6 +129,19 @@ int run_demo(const AppOptions& o, const std::vector<console::Command>& commands)
   });
 }
 
+// Plays the bundled demo, when the data has one, on a store in memory so that the player's save
+// is left alone, after telling why in one line.
+std::optional<int> play_demo_instead(AppOptions& options, const std::string& why) {
+  std::filesystem::path demo = options.data_dir / "demo.hscript";
+  if (!std::filesystem::exists(demo)) return std::nullopt;
+  std::fprintf(stderr, "haulage: %s; playing its demo headless instead\n", why.c_str());
+  options.script = demo.string();
+  options.save_file.clear();
+  std::optional<std::vector<console::Command>> commands;
+  if (auto status = load_commands(options.script, commands)) return *status;
+  return run_demo(options, *commands);
+}
+
 }  // namespace
 
 int app_main(int argc, char** argv) {
@@ -145,19 +158,14 @@ int app_main(int argc, char** argv) {
       std::fprintf(stderr, "haulage: --record needs the window, and none could be opened\n");
       return 2;
     }
-    // Without a window the game shows what it can: the bundled demo, on a store in memory so
-    // that the player's save is left alone.
-    std::filesystem::path demo = options.data_dir / "demo.hscript";
-    if (options.script.empty() && std::filesystem::exists(demo)) {
-      std::fprintf(stderr,
-                   "haulage: the game needs a display and cannot open one (%s); playing its demo headless instead\n",
-                   why.c_str());
-      options.script = demo.string();
-      options.save_file.clear();
-      if (auto status = load_commands(options.script, commands)) return *status;
-      return run_demo(options, *commands);
-    }
+    if (options.script.empty())
+      if (auto status = play_demo_instead(options, "the game needs a display and cannot open one (" + why + ")"))
+        return *status;
     std::fprintf(stderr, "haulage: %s; running headless\n", why.c_str());
+  } else if (options.script.empty() && !options.frames && options.scene.empty()) {
+    // Nothing would end the run and nothing would show: a first try of --headless sees the demo.
+    if (auto status = play_demo_instead(options, "--headless without --script or --frames would run the menu forever"))
+      return *status;
   }
   if (!commands && !options.script.empty())
     if (auto status = load_commands(options.script, commands)) return *status;
