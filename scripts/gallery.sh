@@ -34,11 +34,9 @@ else
 fi
 
 work=$(mktemp -d)
-display=:$((80 + RANDOM % 900))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+trap '[ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+source "$root/tests/window_support/start_xvfb.sh"
+start_xvfb "$work" || { echo "gallery: Xvfb did not start" >&2; exit 2; }
 rm -rf "$out" && mkdir -p "$out"
 
 html_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g'; }

@@ -9,11 +9,9 @@ without_window=${2:+$(realpath "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/scenario_options.sh"
 work=$(mktemp -d)
-display=:$((80 + RANDOM % 900))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+trap '[ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+source "$here/window_support/start_xvfb.sh"
+start_xvfb "$work" || { echo "FAIL Xvfb did not start"; exit 1; }
 mkdir -p "$work/shots"
 cd "$work/shots"
 failures=0
