@@ -25,8 +25,15 @@ ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
 
+import kit  # noqa: E402
+
+
 def limit(level):
-    return 480 if level <= 10 else 200 if level <= 18 else 185 if level == 19 else 180
+    return kit.level_row(level)["limit"]
+
+
+def numbers():
+    return [row["level"] for row in kit.level_table()]
 
 
 def stats(level):
@@ -97,7 +104,7 @@ def check():
     """Fails naming each level that asks less than the one before."""
     faults = []
     previous = None
-    for level in range(1, 21):
+    for level in numbers():
         s = stats(level)
         if s is None:
             faults.append(f"level {level}: no level script")
@@ -123,7 +130,7 @@ def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "haulage"))
     print("| Level | Route | Turns | Narrowest gap | Limit | From the start panel | From the scene's opening |")
     print("|---|---|---|---|---|---|---|")
-    for level in range(1, 21):
+    for level in numbers():
         s = stats(level)
         t = next((t for t in (seconds_to_complete(binary, path) for path in scenarios(level)) if t), None)
         route = f"{s['length']} m" if s else "–"

@@ -30,6 +30,19 @@ YARD_COLOUR = [0.3, 0.3, 0.3, 1]
 KERB_COLOUR = [0.85, 0.85, 0.8, 1]
 
 
+def level_table():
+    """The rows of data/levels/levels.json, the table of levels the game reads too."""
+    with open(os.path.join(DATA, "levels", "levels.json")) as f:
+        return json.load(f)["levels"]
+
+
+def level_row(number):
+    rows = [row for row in level_table() if row["level"] == number]
+    if not rows:
+        raise ValueError(f"level {number} has no row in data/levels/levels.json")
+    return rows[0]
+
+
 def r3(v):
     return [round(float(c), 3) for c in v]
 
@@ -160,7 +173,7 @@ class Level:
         self.top = []  # children of the level root besides Route, the fade and Intro
         self.fade = None  # widgets are drawn in creation order: the fade comes before Intro
         self.keep_out = []  # (x, z, radius) where no scenery may stand
-        self.intro_text = "Drive along the road and park on the green mark before the time runs out."
+        self.row = level_row(number)  # title and goal of the start panel, the time limit, …
         self.intro = None
         self.yards = []
         self.gaps = []  # the narrow places the truck passes, in metres
@@ -524,9 +537,9 @@ class Level:
                 {"name": "Box", "components": [
                     {"type": "Image", "rect": [-470, -200, 940, 400], "color": [0.08, 0.1, 0.14, 0.92]}]},
                 {"name": "Title", "components": [
-                    {"type": "Text", "text": f"Level {self.number}", "rect": [-300, 110, 600, 60], "font_size": 40}]},
+                    {"type": "Text", "text": self.row["title"], "rect": [-300, 110, 600, 60], "font_size": 40}]},
                 {"name": "Goal", "components": [
-                    {"type": "Text", "text": self.intro_text, "rect": [-450, -10, 900, 100], "font_size": 20}]},
+                    {"type": "Text", "text": self.row["goal"], "rect": [-450, -10, 900, 100], "font_size": 20}]},
                 {"name": "Start", "components": [
                     {"type": "Image", "rect": [-110, -170, 220, 70], "color": [0.15, 0.6, 0.2, 1]},
                     {"type": "Button", "on_click": [{"target": "#intro", "call": "Cutscene.Khtm"}]}], "children": [

@@ -8,7 +8,6 @@ import trailers
 def build():
     lv = kit.Level(1, "Level 1: the orange trailer, a checkpoint, the plaza off a gentle bend, a checkpoint, the plain finish.",
                    width=12)
-    lv.intro_text = "Drive to the plaza, choose a colour for your trailer, and park on the green mark."
     r = lv.route
     # The plaza puts the truck back on the road 60 m past its entry: the second checkpoint and
     # the finish follow soon after, so the first level stays short.

@@ -6,7 +6,6 @@ import kit
 def build():
     lv = kit.Level(2, "Level 2: the log yard off a right bend; the yard loads by itself or at once for 200 coins; "
                       "the finish's crane unloads the logs.", width=12)
-    lv.intro_text = "Drive to the log yard, let the crane load your truck, and take the logs to the finish."
     r = lv.route
     # The yard puts the loaded truck back on the road 55 m past its gate; the finish is 30 m on.
     r.straight(62).mark("Turnoff").right(60, 30).straight(25).mark("Yard")

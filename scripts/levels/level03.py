@@ -42,7 +42,6 @@ def toll(lv, pose):
 def build():
     lv = kit.Level(3, "Level 3: a toll, a yellow trailer coupled in a bay, its delivery to a house, the plain finish.",
                    width=12)
-    lv.intro_text = "Pay the toll, couple the yellow trailer waiting by the road and deliver it to the house."
     r = lv.route
     # The house delivery puts the truck back on the road 40 m past the house's turn-in; the
     # finish is 24 m on.

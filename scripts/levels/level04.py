@@ -11,7 +11,6 @@ import trailers
 def build():
     lv = kit.Level(4, "Level 4: a film of the route, the level's own truck to the hand-over yard, "
                       "then the second truck to the finish.", width=11.5)
-    lv.intro_text = "Yard truck to the hand-over, then the second truck to the finish."
     r = lv.route
     r.straight(70).right(90, 25).straight(60).mark("Handover")
     r.straight(57).mark("Finish")

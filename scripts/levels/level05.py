@@ -10,7 +10,6 @@ import trailers
 def build():
     lv = kit.Level(5, "Level 5: the oil pump off a left turn, paid with 200 coins or an advert; the depot finish.",
                    width=11)
-    lv.intro_text = "Drive to the oil pump, fill the tanker, pay for the oil and take it to the depot."
     r = lv.route
     # The pump puts the filled tanker back on the road 50 m past its entry, just before the
     # second turn.

@@ -7,7 +7,6 @@ import trailers
 
 def build():
     lv = kit.Level(6, "Level 6: a coupling point for a low loader, the gate it arms, the plain finish.", width=11)
-    lv.intro_text = "Drive over the coupling point to take the low loader, then on through the gate to the finish."
     r = lv.route
     r.straight(60).mark("Couple").straight(60).mark("Gate").straight(30).mark("Corner").left(90, 22, rail=False)
     r.straight(20).right(45, 30).straight(22).mark("Finish")

@@ -6,7 +6,6 @@ import trailers
 
 def build():
     lv = kit.Level(7, "Level 7: an orange trailer coupled in a bay, its delivery to the showroom, FinishLine7.", width=10.5)
-    lv.intro_text = "Couple the orange trailer waiting by the road, deliver it to the showroom and park at the finish."
     r = lv.route
     r.straight(60).mark("Hitch").straight(40).left(90, 22)
     r.straight(35).mark("Showroom").straight(50).right(45, 25).straight(23).mark("Finish")

@@ -7,7 +7,6 @@ import trailers
 def build():
     lv = kit.Level(8, "Level 8: the barrier lifting at the start, a coupling point for a tipper, the gate, the plain finish.",
                    width=10.5)
-    lv.intro_text = "Wait for the barrier to lift, take the tipper at the coupling point and drive through the gate."
     r = lv.route
     r.straight(25).mark("Barrier").straight(60).mark("Couple").straight(50).right(90, 22)
     r.straight(30).mark("Gate").straight(25).mark("Corner").left(45, 25, rail=False).straight(30).mark("Finish")

@@ -8,7 +8,6 @@ import trailers
 def build():
     lv = kit.Level(9, "Level 9: a white trailer coupled in a bay, its delivery to the construction site, the plain finish.",
                    width=10)
-    lv.intro_text = "Couple the white trailer waiting by the road and deliver it to the construction site."
     r = lv.route
     r.straight(60).mark("Hitch").straight(50).left(90, 20)
     r.straight(50).mark("Site").straight(45).right(60, 22).straight(26.5).mark("Finish")

@@ -7,7 +7,6 @@ import trailers
 def build():
     lv = kit.Level(10, "Level 10: a yellow trailer coupled in a bay, its delivery to the construction site, the plain finish.",
                    width=10)
-    lv.intro_text = "Couple the yellow trailer waiting by the road and deliver it to the construction site."
     r = lv.route
     r.straight(60).mark("Hitch").straight(50).right(90, 20)
     r.straight(50).mark("Site").straight(45).mark("Corner").left(90, 20, rail=False).straight(30).mark("Finish")

@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(11, "Level 11: a parking run with two right-angle turns, with a white box trailer coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the white box trailer on the yellow mark, pass the gate, take two corners and park on the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(70).mark("Gate")

@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(12, "Level 12: a parking run that doubles back on itself, with a green box trailer coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the green box trailer, pass both gates and the long bend back, and park on the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")

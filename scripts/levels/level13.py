@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(13, "Level 13: an S-bend between the houses, then a right angle to the finish, with a red box trailer coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the red box trailer, steer through the S-bend and ring both bells on the way to the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(70).mark("Gate")

@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(14, "Level 14: three corners round a block and a bend to the finish, with a flatbed coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the flatbed, pass both gates and drive round the block to the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(70).mark("Gate")

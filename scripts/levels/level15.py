@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(15, "Level 15: a bend and a hairpin on the way out, a corner and a bend on the way back, with a car carrier coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the car carrier, turn round the hairpin, wait for the barrier and park on the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(70).mark("Gate")

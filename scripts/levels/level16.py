@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(16, "Level 16: a zig-zag of four corners, with a tanker coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the tanker, open both gates and take the zig-zag of four corners to the green mark.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")

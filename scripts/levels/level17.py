@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(17, "Level 17: a chicane, a U-turn of two left-hand corners, a bend and a narrow finish, with a heavy flatbed coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the heavy flatbed, thread the chicane and the U-turn, and park between the barriers.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")

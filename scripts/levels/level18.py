@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(18, "Level 18: the longest parking run, five corners and a narrow finish, with a white box trailer coupled on the way.", width=10)
-    lv.intro_text = (
-        "Couple the white box trailer: five corners, two gates and a narrow bay between barriers.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")

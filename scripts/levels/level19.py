@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(19, "Level 19: tight parking with the trailer between two rows of barriers, with a flatbed coupled on the way.", width=8)
-    lv.intro_text = (
-        "Couple the flatbed, squeeze between the barriers and park the trailer in the tight bay.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")

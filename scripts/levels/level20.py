@@ -5,8 +5,6 @@ import trailers
 
 def build():
     lv = kit.Level(20, "Level 20: the narrowest road, two squeezes and the tightest bay, with a red box trailer coupled on the way.", width=7, start=kit.Pose(0, 0, 90))
-    lv.intro_text = (
-        "The narrowest road: couple the red box trailer, pass both squeezes and park in the tight bay.")
     r = lv.route
     r.straight(40).mark("Couple")
     r.straight(60).mark("Gate")

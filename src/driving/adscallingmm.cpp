@@ -13,7 +13,8 @@ HL_DECLARE(Adscallingmm) {
       .field("PopupPanel", &Adscallingmm::PopupPanel)
       .op("Cash", &Adscallingmm::Cash)
       .op("Reward", &Adscallingmm::Reward)
-      .op("OnRewardSuccess", &Adscallingmm::OnRewardSuccess);
+      .op("OnRewardSuccess", &Adscallingmm::OnRewardSuccess)
+      .on_reward(&Adscallingmm::instance, &Adscallingmm::OnRewardSuccess);
 }
 
 void Adscallingmm::awake() { instance = hl::Ref<Adscallingmm>(this); }

@@ -1,6 +1,7 @@
 #include "driving/game_play.h"
 
 #include "core/keys.h"
+#include "core/level_table.h"
 #include "core/progress_load.h"
 #include "core/services.h"
 #include "driving/timer_test.h"
@@ -99,7 +100,6 @@ namespace {
 constexpr float kSceneLoadWait = 4.0f;
 constexpr double kInterstitialDelay = 2.0;
 constexpr int kCompletionReward = 1000;
-constexpr int kLastLevel = 20;
 
 void set_time_scale(double scale) { hl::engine().clock.set_scale(scale); }
 
@@ -180,10 +180,12 @@ void GamePlay::Menu() {
 void GamePlay::Next() {
   set_time_scale(1.0);
   LoadingPanel->set_active(true);
-  // Level 8 leads back to the menu; from 9 the levels go on up to the last one.
-  const bool next_level = MainMenu::levelNo <= 7 || (MainMenu::levelNo >= 9 && MainMenu::levelNo < kLastLevel);
-  if (next_level) ++MainMenu::levelNo;
-  leave_for(next_level ? "GamePlay" : "MainMenu");
+  // The table says where each level leads; a number below the first (the scene opened
+  // without a level) counts up towards it, and one past the last goes back to the menu.
+  const haulage::LevelRow* row = haulage::level_row(MainMenu::levelNo);
+  const int next = row ? row->next : MainMenu::levelNo < 1 ? MainMenu::levelNo + 1 : 0;
+  if (next != 0) MainMenu::levelNo = next;
+  leave_for(next != 0 ? "GamePlay" : "MainMenu");
 }
 
 void GamePlay::freeze_player_for_result() {

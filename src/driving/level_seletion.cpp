@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/level_table.h"
 #include "core/services.h"
 #include "menu/main_menu.h"
 #include "platform/ads/ad_service.h"
@@ -134,38 +135,13 @@ void LevelSeletion::RewardAd() {
                                          hl::ad_action(*this, &LevelSeletion::RewardFail));
 }
 
-namespace {
-
-struct Receiver {
-  int level;
-  const char* cls;
-  const char* operation;
-};
-
-// The missions are reached by their class tables, as a button would reach them: a level's
-// receiver may be absent from the build, from the level, or already destroyed.
-constexpr Receiver kReceivers[] = {
-    {1, "PlazaSceness", "OnRewardSuccess"},
-    {2, "LogsEntering", "buttonclickwli"},
-    {3, "Adscallingmm", "OnRewardSuccess"},
-    {5, "OiLTanker", "Reward"},
-};
-
-void run_receiver(const Receiver& r) {
-  const hl::ClassInfo* cls = hl::ClassRegistry::get().find(r.cls);
-  const hl::FieldInfo* access = cls ? cls->find_field("instance") : nullptr;
-  const hl::OpInfo* op = cls ? cls->find_op(r.operation) : nullptr;
-  if (!access || !access->is_static || !access->object_at || !op) return;
-  hl::SceneObject* target = access->object_at(nullptr, -1).get();
-  if (!target || target->pending_destroy()) return;
-  if (hl::Component* receiver = target->find_component(*cls)) op->call(*receiver, {});
-}
-
-}  // namespace
-
+// The level's receiver lives above the driving scene: the level table names its class (checked
+// when the table is read) and that class's table says what a reward continues there. A receiver absent from the level,
+// or already destroyed, gets nothing.
 void LevelSeletion::ABC() {
-  for (const Receiver& r : kReceivers)
-    if (r.level == MainMenu::levelNo) run_receiver(r);
+  const haulage::LevelRow* row = haulage::level_row(MainMenu::levelNo);
+  if (!row || row->receiver.empty()) return;
+  hl::ClassRegistry::get().find(row->receiver)->on_reward();
 }
 
 void LevelSeletion::RewardFail() { adnotavailpanel->set_active(true); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/level_table.h"
 #include "driving/game_play.h"
 #include "menu/main_menu.h"
 #include "platform/engine.h"
@@ -66,16 +67,10 @@ void TimerTest::start() {
   levelcointext->set_text(" " + std::to_string(levelcoin));
 }
 
+// A level number outside the table keeps the text the scene gave the display.
 void TimerTest::LevelsTimer() {
-  const int level = MainMenu::levelNo;
-  if (level >= 1 && level <= 10)
-    levelTime->set_text("480");
-  else if (level >= 11 && level <= 18)
-    levelTime->set_text("200");
-  else if (level == 19)
-    levelTime->set_text("185");
-  else if (level == 20)
-    levelTime->set_text("180");
+  if (const haulage::LevelRow* row = haulage::level_row(MainMenu::levelNo))
+    levelTime->set_text(std::to_string(row->limit));
 }
 
 void TimerTest::update() {

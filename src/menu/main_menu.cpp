@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/keys.h"
+#include "core/level_table.h"
 #include "core/services.h"
 #include "menu/panels.h"
 #include "platform/engine.h"
@@ -178,12 +179,13 @@ std::string normalised(const std::string& text) {
   return out;
 }
 
-// "level1" to "level20", written exactly so: "level05" and "level21" are no commands.
+// "level1" up to the table's last level, written exactly so: "level05" and a number past the
+// last are no commands.
 int level_of(const std::string& command) {
   constexpr std::string_view prefix = "level";
   if (command.rfind(prefix, 0) != 0) return 0;
   std::string number = command.substr(prefix.size());
-  for (int n = 1; n <= 20; ++n)
+  for (int n = 1; n <= haulage::level_count(); ++n)
     if (number == std::to_string(n)) return n;
   return 0;
 }

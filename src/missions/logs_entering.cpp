@@ -39,7 +39,8 @@ HL_DECLARE(LogsEntering) {
       .op("Triggerr_Wali_2", &LogsEntering::Triggerr_Wali_2)
       .op("Triggerr_Wali_3", &LogsEntering::Triggerr_Wali_3)
       .op("Triggerr_Wali_4", &LogsEntering::Triggerr_Wali_4)
-      .op("Triggerr_Wali_5", &LogsEntering::Triggerr_Wali_5);
+      .op("Triggerr_Wali_5", &LogsEntering::Triggerr_Wali_5)
+      .on_reward(&LogsEntering::instance, &LogsEntering::buttonclickwli);
 }
 
 namespace {

@@ -31,7 +31,8 @@ HL_DECLARE(OiLTanker) {
       .op("Dollar", &OiLTanker::Dollar)
       .op("P1", &OiLTanker::P1)
       .op("P2", &OiLTanker::P2)
-      .op("P3", &OiLTanker::P3);
+      .op("P3", &OiLTanker::P3)
+      .on_reward(&OiLTanker::instance, &OiLTanker::Reward);
 }
 
 namespace {

@@ -44,7 +44,8 @@ HL_DECLARE(PlazaSceness) {
       .op("ButtnOk", &PlazaSceness::ButtnOk)
       .op("PopupOk", &PlazaSceness::PopupOk)
       .op("Fadingg", &PlazaSceness::Fadingg)
-      .op("FadeOutt", &PlazaSceness::FadeOutt);
+      .op("FadeOutt", &PlazaSceness::FadeOutt)
+      .on_reward(&PlazaSceness::instance, &PlazaSceness::OnRewardSuccess);
 }
 
 HL_DECLARE(PlazaEntringg) {

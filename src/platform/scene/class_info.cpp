@@ -139,6 +139,8 @@ std::string format_float(float f) {
 
 void start_task(Component& owner, Task&& task) { scheduler().start(owner, std::move(task)); }
 
+bool receives(const Component& c) { return !c.scene_object().pending_destroy(); }
+
 }  // namespace detail
 
 }  // namespace hl

@@ -106,6 +106,10 @@ struct ClassInfo {
   std::vector<OpInfo> ops;
   std::string kind;  // the console's word for the class ("collider"); empty: none
   std::vector<PropInfo> props;
+  // Where a rewarded advert that was watched goes on: the operation, run on the instance the
+  // class registered last (when it is there and not being destroyed). Empty: the class
+  // receives none.
+  std::function<void()> on_reward;
 
   const FieldInfo* find_field(std::string_view n) const;
   const OpInfo* find_op(std::string_view n) const;
@@ -381,6 +385,8 @@ FieldInfo make_field(std::string name, std::function<T*(Component*)> addr, bool 
 
 namespace detail {
 void start_task(Component& owner, Task&& task);
+// A component an advert's reward may still reach: its object is not being destroyed.
+bool receives(const Component& c);
 template <class A>
 constexpr ArgKind arg_kind() {
   using D = std::remove_cvref_t<A>;
@@ -450,6 +456,19 @@ class ClassDecl {
                            else
                              (static_cast<C&>(c).*fn)(a);
                          }});
+    return *this;
+  }
+  // `instance` is the class's registered instance (a static reference with get()).
+  template <class I, class R>
+  ClassDecl& on_reward(I* instance, R (C::*fn)()) {
+    info_.on_reward = [instance, fn] {
+      C* c = instance->get();
+      if (!c || !detail::receives(*c)) return;
+      if constexpr (std::is_same_v<R, Task>)
+        detail::start_task(*c, (c->*fn)());
+      else
+        (c->*fn)();
+    };
     return *this;
   }
   ClassDecl& kind(std::string word) {
