@@ -13,6 +13,7 @@ packages=(
   libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
   python3
+  file dpkg-dev lintian desktop-file-utils appstream python3-pil
 )
 
 missing=()
