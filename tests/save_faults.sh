@@ -32,8 +32,8 @@ EOF
 
 play() { "$binary" --headless --scene MainMenu --save "$save" --script "$1" 2>&1; }
 
-trial() {  # name, how the disk is broken before play, how it is mended after
-  local name=$1 breaker=$2 mender=$3 problems=()
+trial() {  # name, how the disk is broken before play, how it is mended after, store warnings
+  local name=$1 breaker=$2 mender=$3 want=$4 problems=()
   rm -f "$mnt"/*
   play "$work/setup.hscript" >/dev/null || { echo "FAIL $name: the setup run failed"; failures=$((failures + 1)); return; }
   eval "$breaker"
@@ -41,7 +41,7 @@ trial() {  # name, how the disk is broken before play, how it is mended after
   status=$?
   [ "$status" -eq 0 ] || problems+=("status $status (want 0)")
   warnings=$(grep -c '^warning: store: ' <<<"$out")
-  [ "$warnings" -eq 1 ] || problems+=("$warnings store warnings (want 1)")
+  [ "$warnings" -eq "$want" ] || problems+=("$warnings store warnings (want $want)")
   grep -q 'save\.db' <<<"$out" || problems+=("the warning does not name the save file")
   eval "$mender"
   after=$(play "$work/after.hscript") || problems+=("the saved values changed: $after")
@@ -52,7 +52,7 @@ trial() {  # name, how the disk is broken before play, how it is mended after
   fi
 }
 
-trial "disk full" 'dd if=/dev/zero of="$mnt/filler" bs=4k 2>/dev/null' 'rm -f "$mnt/filler"'
-trial "read-only save" 'mount -o remount,ro "$mnt"' 'mount -o remount,rw "$mnt"'
+trial "disk full" 'dd if=/dev/zero of="$mnt/filler" bs=4k 2>/dev/null' 'rm -f "$mnt/filler"' 1
+trial "read-only save" 'mount -o remount,ro "$mnt"' 'mount -o remount,rw "$mnt"' 1
 
 [ "$failures" -eq 0 ]

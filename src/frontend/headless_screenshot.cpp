@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "frontend/gl_window.h"
+#include "frontend/saving_notice.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/screenshot.h"
 #include "frontend/ui_layer.h"
@@ -33,6 +34,7 @@ class HiddenWindowCanvas : public OffscreenCanvas {
     ui_->resize(kWidth, kHeight);
     renderer_->draw(world, kWidth, kHeight, ui_->backdrop(world));
     ui_->draw(world);
+    ui_->draw_overlay(saving_notice_items(ui_->canvas()));
     return save_screenshot(file, kWidth, kHeight);
   }
 

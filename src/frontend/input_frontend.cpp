@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "frontend/saving_notice.h"
 #include "frontend/ui_layer.h"
 #include "platform/input/input.h"
 
@@ -66,7 +67,10 @@ void InputFrontEnd::mouse_at(glm::vec2 pixel) {
 }
 
 void InputFrontEnd::draw_overlay() {
-  ui_.draw_overlay(panel_.is_open() ? panel_.items(controls_, ui_.canvas()) : std::vector<OverlayItem>());
+  std::vector<OverlayItem> items =
+      panel_.is_open() ? panel_.items(controls_, ui_.canvas()) : std::vector<OverlayItem>();
+  for (OverlayItem& item : saving_notice_items(ui_.canvas())) items.push_back(std::move(item));
+  ui_.draw_overlay(items);
 }
 
 void InputFrontEnd::handle(const SDL_Event& e, const World& world) {

@@ -1,5 +1,6 @@
 // The game when its save file stops taking writes, through the store's failing-write hook:
-// play goes on, one warning, the values live in memory and the file keeps what it had.
+// play goes on, saving is paused (one warning, and one at the close for what it could not
+// write), the values live in memory and the file keeps what it had.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,7 +68,9 @@ TEST(SaveFaults, TheMenuPlaysOnWhenWritesFail) {
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0) << err;
-    EXPECT_EQ(count_of(err, "warning: store: "), 1) << err;
+    // Saving paused, and at the close the writes still could not be made.
+    EXPECT_EQ(count_of(err, "warning: store: "), 2) << err;
+    EXPECT_EQ(count_of(err, "saving is paused"), 1) << err;
     EXPECT_NE(err.find(save.string()), std::string::npos) << err;
     hl::Store after(save);
     EXPECT_TRUE(after.persistent());

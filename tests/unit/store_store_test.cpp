@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -337,6 +338,8 @@ TEST_F(StoreTest, FailedCommitWritesNoneOfTheFrame) {
     store.set_int("BuyVehicle1", 1);
     store.set_int("coins", 5);
     store.commit();
+    EXPECT_EQ(on_disk(save(), "coins"), 10);
+    EXPECT_EQ(on_disk(save(), "BuyVehicle1"), -1);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_EQ(warnings_.size(), 1u);
@@ -344,9 +347,10 @@ TEST_F(StoreTest, FailedCommitWritesNoneOfTheFrame) {
     EXPECT_EQ(store.get_int("coins"), 5);
     EXPECT_EQ(store.get_int("BuyVehicle1"), 1);
   }
+  // The close tried the paused frame again, whole.
   hl::Store store(save(), collect());
-  EXPECT_EQ(store.get_int("coins"), 10);
-  EXPECT_FALSE(store.has_key("BuyVehicle1"));
+  EXPECT_EQ(store.get_int("coins"), 5);
+  EXPECT_EQ(store.get_int("BuyVehicle1"), 1);
 }
 
 TEST_F(StoreTest, ACheckpointPutsEveryCommittedFrameInTheFileItself) {
@@ -614,19 +618,47 @@ TEST_P(StoreRestoreTest, TheLastCleanSessionComesBack) {
   EXPECT_EQ(store.get_int("coins"), 120);
 }
 
-TEST_P(StoreRestoreTest, ADamagedCopyIsNotRestored) {
+TEST_P(StoreRestoreTest, ADamagedCopyIsNotRestoredButTheOneBeforeIt) {
   play_two_sessions();
   damage(save());
   if (HasFatalFailure()) return;
   damage(last_good());
   if (HasFatalFailure()) return;
+  const std::string damaged_copy = read_file(last_good());
   hl::Store store(save(), collect());
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find(last_good().string()), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[0].find("empty store"), std::string::npos) << warnings_[0];
-  EXPECT_FALSE(store.restored());
-  EXPECT_TRUE(store.persistent());
-  EXPECT_FALSE(store.has_key("coins"));
+  const std::string& line = warnings_[0];
+  EXPECT_NE(line.find(last_good().string() + " cannot replace it"), std::string::npos) << line;
+  EXPECT_NE(line.find((dir_ / "save.db.last-good.corrupt-1").string()), std::string::npos) << line;
+  EXPECT_NE(line.find((dir_ / "save.db.last-good-2").string() + " in its place"), std::string::npos) << line;
+  EXPECT_TRUE(store.restored());
+  EXPECT_EQ(store.get_int("coins"), 41) << "the copy made when the second session opened";
+  EXPECT_EQ(read_file(dir_ / "save.db.last-good.corrupt-1"), damaged_copy);
+}
+
+TEST_P(StoreRestoreTest, WithEveryCopyDamagedAllAreKeptAsideAndAnEmptyStoreStarts) {
+  play_two_sessions();
+  for (const fs::path& p : {save(), last_good(), dir_ / "save.db.last-good-2"}) {
+    damage(p);
+    if (HasFatalFailure()) return;
+  }
+  const std::string damaged_copy = read_file(last_good());
+  {
+    hl::Store store(save(), collect());
+    ASSERT_EQ(warnings_.size(), 1u);
+    const std::string& line = warnings_[0];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find("empty store"), std::string::npos) << line;
+    for (const char* aside : {"save.db.corrupt-1", "save.db.last-good.corrupt-1", "save.db.last-good-2.corrupt-1"})
+      EXPECT_NE(line.find((dir_ / aside).string()), std::string::npos) << aside << ": " << line;
+    EXPECT_FALSE(store.restored());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_FALSE(store.has_key("coins"));
+    EXPECT_FALSE(fs::exists(last_good())) << "the empty store is not a last good copy";
+    store.set_int("coins", 3);
+  }
+  EXPECT_EQ(read_file(dir_ / "save.db.last-good.corrupt-1"), damaged_copy) << "not overwritten";
+  EXPECT_EQ(on_disk(last_good(), "coins"), 3) << "made at the close of a session played on it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, StoreRestoreTest,
@@ -664,7 +696,7 @@ TEST_F(StoreTest, NewerSchemaIsLeftUntouched) {
     hl::Store store(save(), collect());
     store.set_int("coins", 5);
   }
-  exec_sql(save(), "PRAGMA user_version=2;");
+  exec_sql(save(), "PRAGMA user_version=3;");
   const std::string before = read_file(save());
   {
     hl::Store store(save(), collect());
@@ -682,12 +714,15 @@ TEST_F(StoreTest, NewerSchemaIsLeftUntouched) {
 
 // --- Stores that cannot be written ------------------------------------------------
 
-TEST_F(StoreTest, WriteFailureWarnsOnceAndKeepsValuesInMemory) {
+TEST_F(StoreTest, AFailedWritePausesSavingUntilTheDiskTakesWritesAgain) {
   {
     hl::Store store(save(), collect());
+    store.set_retry_period_for_testing(std::chrono::milliseconds(0));
     store.set_int("before", 1);
+    store.set_int("tmp", 7);
     store.commit();
     ASSERT_TRUE(store.persistent());
+    EXPECT_EQ(store.notice(), "");
     store.fail_writes_for_testing(true);
     for (int i = 0; i < 200; ++i) {
       store.set_int("coins", i);
@@ -698,22 +733,38 @@ TEST_F(StoreTest, WriteFailureWarnsOnceAndKeepsValuesInMemory) {
     }
     EXPECT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_.front().find(save().string()), std::string::npos) << warnings_.front();
+    EXPECT_NE(warnings_.front().find("saving is paused"), std::string::npos) << warnings_.front();
     EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.saving_paused());
+    EXPECT_EQ(store.notice(), "Saving paused: the disk is full");
     EXPECT_EQ(store.get_int("coins"), 199);
     EXPECT_EQ(store.get_float("fuel"), 99.5f);
     EXPECT_EQ(store.get_int("before"), 1);
     EXPECT_FALSE(store.has_key("tmp"));
+    EXPECT_EQ(on_disk(save(), "coins"), -1);
+    EXPECT_EQ(on_disk(save(), "tmp"), 7) << "still the value from before the failure";
     store.fail_writes_for_testing(false);
-    store.set_int("coins", 500);  // still memory-only once a write has failed
-    EXPECT_EQ(store.get_int("coins"), 500);
-    EXPECT_FALSE(store.persistent());
+    store.set_int("coins", 500);
+    store.commit();
+    EXPECT_TRUE(store.persistent());
+    EXPECT_FALSE(store.saving_paused());
+    EXPECT_EQ(store.notice(), "Saving resumed");
+    ASSERT_EQ(warnings_.size(), 2u);
+    EXPECT_NE(warnings_[1].find("resumed"), std::string::npos) << warnings_[1];
+    EXPECT_EQ(on_disk(save(), "coins"), 500);
+    EXPECT_EQ(on_disk(save(), "before"), 1);
+    store.set_int("coins", 501);
+    store.commit();
+    EXPECT_EQ(on_disk(save(), "coins"), 501) << "later frames are committed as before";
   }
-  EXPECT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_.size(), 2u);
   hl::Store store(save(), collect());
-  EXPECT_EQ(store.get_int("before"), 1) << "what was committed before the failure stays";
-  EXPECT_FALSE(store.has_key("coins"));
+  EXPECT_EQ(store.get_int("before"), 1);
+  EXPECT_EQ(store.get_int("coins"), 501);
+  EXPECT_EQ(store.get_float("fuel"), 99.5f);
+  EXPECT_FALSE(store.has_key("tmp")) << "a key deleted while saving was paused is deleted in the file";
   EXPECT_TRUE(store.persistent());
-  EXPECT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_.size(), 2u) << "the rows and their checksum went in together";
 }
 
 TEST_F(StoreTest, FolderThatCannotBeCreatedRunsInMemory) {
@@ -791,6 +842,49 @@ TEST_F(StoreTmpfsTest, FullDiskWarnsOnceAndKeepsEverythingInMemory) {
   for (int i = 0; i < committed; ++i) {
     ASSERT_EQ(store.get_int("key-" + std::to_string(i) + std::string(200, 'x'), -1), i);
   }
+}
+
+// A session of 300 rewards of 100 coins in which the disk is full from the 20th to the 280th:
+// saving pauses (once the WAL has no room left that it can reuse, at most some 130 frames), the
+// rewards pile up in memory, and once the filler goes they all land.
+TEST_F(StoreTmpfsTest, ADiskFullForAWhileMidSessionLosesNothing) {
+  // Room for the WAL at its cap: a WAL that fills the disk by itself could only be folded
+  // into a file that then needs room to grow.
+  ASSERT_EQ(mount(nullptr, mnt_.c_str(), nullptr, MS_REMOUNT, "size=4m"), 0) << std::strerror(errno);
+  const fs::path p = mnt_ / "save.db";
+  const fs::path filler = mnt_ / "filler";
+  int paused_frames = 0;
+  {
+    hl::Store store(p, collect());
+    store.set_retry_period_for_testing(std::chrono::milliseconds(0));
+    for (int reward = 1; reward <= 300; ++reward) {
+      if (reward == 20) {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, '\0');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+      }
+      if (reward == 280) fs::remove(filler);
+      store.set_int("coins", store.get_int("coins") + 100);
+      store.set_int("rewards/" + std::to_string(reward) + std::string(100, 'x'), reward);
+      store.commit();
+      if (store.saving_paused()) {
+        ++paused_frames;
+        EXPECT_EQ(store.notice(), "Saving paused: the disk is full");
+      }
+    }
+    EXPECT_FALSE(store.saving_paused());
+    EXPECT_EQ(store.notice(), "Saving resumed");
+  }
+  EXPECT_GT(paused_frames, 0);
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_NE(warnings_[0].find("saving is paused"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[1].find("resumed"), std::string::npos) << warnings_[1];
+  hl::Store store(p, collect());
+  EXPECT_EQ(warnings_.size(), 2u);
+  EXPECT_EQ(store.get_int("coins"), 30000);
+  for (int reward = 1; reward <= 300; ++reward)
+    ASSERT_EQ(store.get_int("rewards/" + std::to_string(reward) + std::string(100, 'x')), reward);
 }
 
 TEST_F(StoreTmpfsTest, OpeningOnAFullDiskShowsSavedValuesInMemory) {

@@ -7,13 +7,18 @@
 // Checkpointer's thread, by checkpoint() behind loading screens, and by the commit itself
 // when the WAL reaches 256 pages. Without WAL, a rollback journal with synchronous=FULL.
 // Reads never touch SQLite: the whole table is loaded at open.
+//
+// Schema 2 adds kv_sum, one row holding a checksum of every row of kv; a file of schema 1 gets
+// it at its first open.
 #include "platform/store/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -36,7 +41,8 @@ constexpr int kKindFloat = 1;
 // PRAGMA application_id marks the file as ours ("HLST"); PRAGMA user_version is the
 // schema version.
 constexpr int kApplicationId = 0x484C5354;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+constexpr int kSchemaWithoutChecksum = 1;
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kShortBusyWaits = 20;
 // The WAL is folded back into the file by the commit that brings it to 256 pages (1 MiB at
@@ -49,6 +55,12 @@ constexpr int kWalCapPages = 256;
 constexpr const char* kWalSizeLimit = "PRAGMA journal_size_limit=1048576";
 constexpr Checkpointer::Timing kCheckpointTiming{.wake_pages = kWalCapPages / 2, .period = std::chrono::seconds(2)};
 constexpr const char* kLastGoodSuffix = ".last-good";
+constexpr const char* kOlderGoodSuffix = ".last-good-2";
+// A copy being put in the save's place, renamed over it once synced.
+constexpr const char* kRestoringSuffix = ".restoring";
+// Damaged files kept aside, per name; older ones are deleted.
+constexpr int kKeepDamaged = 5;
+constexpr auto kResumedNoticeFor = std::chrono::seconds(4);
 
 // The value column has no declared type on purpose: with REAL affinity SQLite would
 // store integral reals as integers and lose the sign of -0.0.
@@ -56,17 +68,55 @@ constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE kv(key TEXT NOT NULL, kind INTEGER NOT NULL, value,"
     " PRIMARY KEY(key, kind)) WITHOUT ROWID;"
+    "CREATE TABLE kv_sum(id INTEGER PRIMARY KEY CHECK(id=0), digest INTEGER NOT NULL);"
+    "INSERT INTO kv_sum VALUES(0, 0);"
     "PRAGMA application_id=1212961620;"
-    "PRAGMA user_version=1;"
+    "PRAGMA user_version=2;"
     "COMMIT;";
+constexpr const char* kAddChecksum =
+    "CREATE TABLE kv_sum(id INTEGER PRIMARY KEY CHECK(id=0), digest INTEGER NOT NULL);"
+    "INSERT INTO kv_sum VALUES(0, 0);"
+    "PRAGMA user_version=2;";
 static_assert(kApplicationId == 1212961620);
-static_assert(kSchemaVersion == 1);
+static_assert(kSchemaVersion == 2);
 
 constexpr const char* kUpsert =
     "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key, kind) DO UPDATE SET value=excluded.value";
 constexpr const char* kErase = "DELETE FROM kv WHERE key=?1";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM kv";
+constexpr const char* kSelectChecksum = "SELECT digest FROM kv_sum WHERE id=0";
+constexpr const char* kWriteChecksum = "UPDATE kv_sum SET digest=?1 WHERE id=0";
+
+using IntRows = std::map<std::string, int, std::less<>>;
+using FloatRows = std::map<std::string, float, std::less<>>;
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// Of one row as loading reads it back: a NaN is stored as NULL and comes back quiet.
+std::uint64_t row_hash(std::string_view key, int kind, std::uint64_t value_bits) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const unsigned char c : key) h = (h ^ c) * 0x100000001b3ull;
+  return mix(mix(h ^ static_cast<std::uint64_t>(kind)) + value_bits);
+}
+
+// A sum over the rows, so that it does not depend on the order they are read in.
+std::uint64_t rows_checksum(const IntRows& ints, const FloatRows& floats) {
+  std::uint64_t sum = 0;
+  for (const auto& [key, v] : ints)
+    sum += row_hash(key, kKindInt, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+  for (const auto& [key, v] : floats) {
+    const float stored = std::isnan(v) ? std::numeric_limits<float>::quiet_NaN() : v;
+    sum += row_hash(key, kKindFloat, std::bit_cast<std::uint32_t>(stored));
+  }
+  return sum;
+}
 
 // Errors that mean "not allowed to write or create here", not "damaged".
 bool is_access_error(int rc) {
@@ -114,6 +164,22 @@ int query_int(sqlite3* db, const char* sql, int& out) {
       out = 0;
       rc = SQLITE_OK;
     }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+int query_int64(sqlite3* db, const char* sql, sqlite3_int64& out, bool& found) {
+  sqlite3_stmt* stmt = nullptr;
+  found = false;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) {
+      out = sqlite3_column_int64(stmt, 0);
+      found = true;
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
   return rc;
@@ -207,18 +273,217 @@ std::string truncation_problem(const std::filesystem::path& path) {
   return "";
 }
 
+int load_rows(sqlite3* db, IntRows& ints, FloatRows& floats) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    // Writes bind a text key and an integer kind; a row stored with other types is another
+    // primary key, which would shadow the written row at the next load.
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const int length = sqlite3_column_bytes(stmt, 0);
+    std::string key(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+    const int kind = sqlite3_column_int(stmt, 1);
+    const int type = sqlite3_column_type(stmt, 2);
+    if (kind == kKindInt) {
+      if (type != SQLITE_INTEGER) continue;
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
+      ints.insert_or_assign(std::move(key), static_cast<int>(v));
+    } else if (kind == kKindFloat) {
+      float v;
+      if (type == SQLITE_NULL) {
+        v = std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
+      } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+        v = static_cast<float>(sqlite3_column_double(stmt, 2));
+      } else {
+        continue;
+      }
+      floats.insert_or_assign(std::move(key), v);
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Why rows just loaded do not match the checksum stored with them, or "".
+std::string checksum_problem(sqlite3* db, const IntRows& ints, const FloatRows& floats, int& rc) {
+  sqlite3_int64 stored = 0;
+  bool found = false;
+  if ((rc = query_int64(db, kSelectChecksum, stored, found)) != SQLITE_OK) {
+    if ((rc & 0xff) != SQLITE_ERROR) return "";
+    rc = SQLITE_OK;  // no such table
+    return "its checksum is missing";
+  }
+  if (!found) return "its checksum is missing";
+  if (static_cast<std::uint64_t>(stored) != rows_checksum(ints, floats)) return "its rows do not match their checksum";
+  return "";
+}
+
+// Why a last good copy cannot stand in for the save, or "" when it passes every check the
+// save itself would have to pass.
+std::string copy_problem(const std::filesystem::path& copy) {
+  if (std::string problem = truncation_problem(copy); !problem.empty()) return problem;
+  sqlite3* db = nullptr;
+  std::string problem;
+  const std::string uri = file_uri(copy.string()) + "?mode=ro";
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+  int app_id = 0, version = 0;
+  if (rc == SQLITE_OK) rc = query_int(db, "PRAGMA application_id", app_id);
+  if (rc == SQLITE_OK) rc = query_int(db, "PRAGMA user_version", version);
+  std::string check;
+  IntRows ints;
+  FloatRows floats;
+  if (rc != SQLITE_OK) {
+    problem = std::string("reading it failed: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  } else if (app_id != kApplicationId || (version != kSchemaVersion && version != kSchemaWithoutChecksum)) {
+    problem = "it is not a store of this version";
+  } else if ((rc = query_text(db, "PRAGMA integrity_check", check)) != SQLITE_OK || check != "ok") {
+    problem = "it is damaged: " + (rc == SQLITE_OK ? check : std::string(sqlite3_errmsg(db)));
+  } else if ((rc = load_rows(db, ints, floats)) != SQLITE_OK) {
+    problem = std::string("reading it failed: ") + sqlite3_errmsg(db);
+  } else if (version == kSchemaVersion) {
+    problem = checksum_problem(db, ints, floats, rc);
+    if (rc != SQLITE_OK) problem = std::string("reading it failed: ") + sqlite3_errmsg(db);
+  }
+  sqlite3_close_v2(db);
+  return problem;
+}
+
+// fsync of a folder, so that a rename in it lasts a power cut.
+void sync_folder(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Copies `from` to `to` (created or emptied) and fsyncs it. Returns 0 or an errno.
+int copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    return err;
+  }
+  int err = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      done += put;
+    }
+    if (err) break;
+  }
+  if (!err && ::fsync(out) != 0) err = errno;
+  if (::close(out) != 0 && !err) err = errno;
+  ::close(in);
+  return err;
+}
+
+// The numbers N of the files `name.corrupt-N` beside `file`.
+std::vector<long> aside_numbers(const std::filesystem::path& file) {
+  std::vector<long> numbers;
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return numbers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;  // a side file (-wal) or not ours
+    numbers.push_back(std::stol(std::string(digits)));
+  }
+  ::closedir(dir);
+  return numbers;
+}
+
+// Moves `file`, with the WAL, journal and index beside it, to `file.corrupt-N` with N above
+// every number taken, then deletes all but the newest few. Returns where it went, or an
+// empty path with `error` set.
+std::filesystem::path move_aside_numbered(const std::filesystem::path& file, std::string& error) {
+  const std::vector<long> taken = aside_numbers(file);
+  long n = taken.empty() ? 1 : *std::max_element(taken.begin(), taken.end()) + 1;
+  std::filesystem::path aside;
+  for (;; ++n) {
+    aside = with_suffix(file, (".corrupt-" + std::to_string(n)).c_str());
+    if (path_taken(aside)) continue;
+    const int err = rename_no_replace(file, aside);
+    if (err == EEXIST) continue;  // lost a race for this name: try the next
+    if (err != 0) {
+      error = "renaming to " + aside.string() + ": " + std::generic_category().message(err);
+      return {};
+    }
+    break;
+  }
+  // A leftover WAL or journal would be replayed into the next file of that name, so it goes
+  // with the file it belongs to.
+  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+    const std::filesystem::path side = with_suffix(file, suffix);
+    if (!path_taken(side)) continue;
+    const int side_err = rename_no_replace(side, with_suffix(aside, suffix));
+    if (side_err != 0) {
+      std::error_code ec;
+      if (std::strcmp(suffix, "-shm") == 0 && std::filesystem::remove(side, ec)) continue;  // an index only
+      error = "moving " + side.string() + ": " + std::generic_category().message(side_err);
+      return {};
+    }
+  }
+  for (const long old : taken) {
+    if (old > n - kKeepDamaged) continue;
+    const std::filesystem::path gone = with_suffix(file, (".corrupt-" + std::to_string(old)).c_str());
+    for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+      std::error_code ec;
+      std::filesystem::remove(with_suffix(gone, suffix), ec);
+    }
+  }
+  return aside;
+}
+
+void remove_with_sides(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+    std::error_code ec;
+    std::filesystem::remove(with_suffix(file, suffix), ec);
+  }
+}
+
 }  // namespace
 
 Store::Store(std::filesystem::path path, Warn warn) : path_(std::move(path)), warn_(std::move(warn)) {
   if (!path_.empty()) open_db();
 }
 
-// A clean exit: what is left is committed, the WAL is folded into the file and cut to
-// nothing, and the last good copy is brought up to date.
+// A clean exit: what is left is committed (paused writes are tried once more), the WAL is
+// folded into the file and cut to nothing, and the last good copy is brought up to date.
 Store::~Store() {
   commit();
+  if (paused_) retry_unwritten(true);
+  if (paused_) {
+    warn("store: " + std::to_string(unwritten_.size()) + " changed values could not be written to " + path_.string() +
+         " before the game closed");
+  }
   stop_checkpointer();
-  if (db_ && !write_failed_) {
+  if (db_ && !paused_) {
     sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     save_last_good();
   }
@@ -275,12 +540,19 @@ void Store::delete_key(std::string_view key) {
 }
 
 void Store::commit() {
+  if (!db_) {
+    pending_.clear();
+    return;
+  }
+  if (paused_) {
+    retry_unwritten(false);
+    return;
+  }
   if (pending_.empty()) return;
-  const std::vector<PendingWrite> writes = std::move(pending_);
+  std::vector<PendingWrite> writes = std::move(pending_);
   pending_.clear();
-  if (!db_ || write_failed_) return;
   if (fail_writes_) {
-    write_failed("writing to " + path_.string() + " failed (test hook)");
+    pause_saving(SQLITE_FULL, std::move(writes));
     return;
   }
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -288,20 +560,87 @@ void Store::commit() {
     if (rc != SQLITE_OK) break;
     rc = apply(write);
   }
+  if (rc == SQLITE_OK) rc = write_checksum();
   if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    write_failed("writing to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+    pause_saving(rc, std::move(writes));
   }
 }
 
+// The memory holds the latest value of every key, so the writes a failed commit kept need
+// only their keys: a retry writes each key once, whatever happened to it meanwhile.
+void Store::pause_saving(int rc, std::vector<PendingWrite> writes) {
+  for (PendingWrite& write : writes) unwritten_.insert(std::move(write.key));
+  next_retry_ = std::chrono::steady_clock::now() + retry_period_;
+  disk_full_ = (rc & 0xff) == SQLITE_FULL;
+  resumed_ = false;
+  if (paused_) return;
+  paused_ = true;
+  warn("store: writing to " + path_.string() + " failed: " + sqlite3_errstr(rc) +
+       "; saving is paused, the values are kept in memory and written once the disk takes them");
+}
+
+void Store::retry_unwritten(bool now) {
+  for (PendingWrite& write : pending_) unwritten_.insert(std::move(write.key));
+  pending_.clear();
+  if (!now && std::chrono::steady_clock::now() < next_retry_) return;
+  int rc = fail_writes_ ? SQLITE_FULL : write_keys(unwritten_);
+  if (rc != SQLITE_OK) {
+    next_retry_ = std::chrono::steady_clock::now() + retry_period_;
+    disk_full_ = (rc & 0xff) == SQLITE_FULL;
+    return;
+  }
+  warn("store: saving to " + path_.string() + " resumed; the " + std::to_string(unwritten_.size()) +
+       " values changed meanwhile are written");
+  unwritten_.clear();
+  paused_ = false;
+  resumed_ = true;
+  resumed_at_ = std::chrono::steady_clock::now();
+}
+
+int Store::write_keys(const std::set<std::string, std::less<>>& keys) {
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (const std::string& key : keys) {
+    if (rc != SQLITE_OK) break;
+    rc = apply(PendingWrite{key, 0, 0.0, true});
+    if (rc == SQLITE_OK) {
+      if (auto it = ints_.find(key); it != ints_.end())
+        rc = apply(PendingWrite{key, kKindInt, double(it->second), false});
+    }
+    if (rc == SQLITE_OK) {
+      if (auto it = floats_.find(key); it != floats_.end())
+        rc = apply(PendingWrite{key, kKindFloat, double(it->second), false});
+    }
+  }
+  if (rc == SQLITE_OK) rc = write_checksum();
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+// After the frame's writes the memory holds what the file will: the checksum is of that.
+int Store::write_checksum() {
+  sqlite3_bind_int64(checksum_, 1, static_cast<sqlite3_int64>(rows_checksum(ints_, floats_)));
+  const int rc = sqlite3_step(checksum_);
+  sqlite3_reset(checksum_);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Store::notice() const {
+  if (paused_) return disk_full_ ? "Saving paused: the disk is full" : "Saving paused: the save cannot be written";
+  if (resumed_ && std::chrono::steady_clock::now() - resumed_at_ < kResumedNoticeFor) return "Saving resumed";
+  return "";
+}
+
 void Store::checkpoint() {
-  if (!db_ || write_failed_) return;
+  if (!db_ || paused_) return;
   const auto held = checkpointer_ ? checkpointer_->hold() : std::unique_lock<std::mutex>();
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 std::filesystem::path Store::last_good_copy() const { return with_suffix(path_, kLastGoodSuffix); }
+std::filesystem::path Store::older_good_copy() const { return with_suffix(path_, kOlderGoodSuffix); }
 
 bool Store::open_db() {
   std::error_code ec;
@@ -313,12 +652,15 @@ bool Store::open_db() {
       return false;
     }
   }
+  // What a kill inside a restore or a copy leaves; the file each was made from is still there.
+  remove_with_sides(with_suffix(path_, kRestoringSuffix));
+  remove_with_sides(with_suffix(last_good_copy(), "-new"));
 
   std::string reason;
   int rc = SQLITE_OK;
   switch (try_open(reason, rc)) {
     case Opened::ok:
-      save_last_good();
+      if (!fresh_) save_last_good();
       return true;
     case Opened::failed:
       // A store that cannot even be opened for writing (read-only file system or
@@ -333,52 +675,32 @@ bool Store::open_db() {
   close_db();
   ints_.clear();
   floats_.clear();
-  std::string error;
-  if (!move_aside(error)) {
-    unavailable(path_.string() + " is not a valid store (" + reason + ") and could not be moved aside (" + error + ")");
-    return false;
-  }
-  const std::string damaged =
-      "store: " + path_.string() + " is not a valid store (" + reason + "); moved it to " + moved_aside_.string();
-  const std::filesystem::path good = last_good_copy();
-  std::string unusable = restore_last_good();
-  std::string again;
-  if (unusable.empty()) {
-    switch (try_open(again, rc)) {
-      case Opened::ok:
-        restored_ = true;
-        warn(damaged + " and put the last good copy " + good.string() + " in its place");
-        return true;
-      case Opened::failed:
-        unavailable(again);
-        return false;
-      case Opened::not_a_store:
-        close_db();
-        ints_.clear();
-        floats_.clear();
-        unusable = "it is not a valid store either (" + again + ")";
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-          std::error_code ec;
-          std::filesystem::remove(with_suffix(path_, suffix), ec);
-        }
-        break;
+  std::string damaged;
+  if (path_taken(path_)) {
+    std::string error;
+    if (!move_aside(error)) {
+      unavailable(path_.string() + " is not a valid store (" + reason + ") and could not be moved aside (" + error +
+                  ")");
+      return false;
     }
-  }
-  if (path_taken(good)) {
-    warn(damaged + "; the last good copy " + good.string() + " cannot replace it (" + unusable +
-         "), so an empty store started at " + path_.string());
+    damaged = path_.string() + " is not a valid store (" + reason + "); moved it to " + moved_aside_.string();
   } else {
-    warn(damaged + " and started an empty store at " + path_.string());
+    damaged = path_.string() + " is missing";
   }
+  std::string told;
+  if (restore_last_good(damaged, told)) return true;
 
+  std::string again;
   switch (try_open(again, rc)) {
     case Opened::ok:
+      warn("store: " + damaged + told + ", so an empty store started at " + path_.string());
       return true;
     case Opened::failed:
-      unavailable(again);
+      unavailable(damaged + told + "; " + again);
       return false;
     case Opened::not_a_store:
-      unavailable(path_.string() + " is still not a valid store after moving the old file aside (" + again + ")");
+      unavailable(damaged + told + "; " + path_.string() +
+                  " is still not a valid store after moving the old file aside (" + again + ")");
       return false;
   }
   return false;
@@ -400,8 +722,15 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
   }
   // An empty file is a new store, unless a store has been opened here before: then it is
   // one that lost its contents.
-  if (emptied(path_) && path_taken(last_good_copy())) {
+  const bool copied = path_taken(last_good_copy()) || path_taken(older_good_copy());
+  if (emptied(path_) && copied) {
     reason = "it is empty";
+    return Opened::not_a_store;
+  }
+  // The save is gone but a copy of it is not: a kill between moving a damaged file aside and
+  // putting the copy in its place, or a file deleted by hand.
+  if (!path_taken(path_) && copied) {
+    reason = "it is missing";
     return Opened::not_a_store;
   }
 
@@ -425,6 +754,7 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
     return sql_error("reading", rc);
 
   const bool fresh = app_id == 0 && version == 0 && objects == 0;
+  fresh_ = fresh;
   // A file without a schema is adopted; stray pages in it would fail the check at the next
   // start and take the writes of this one aside with them.
   if (fresh && !whole(reason, rc)) return rc == SQLITE_OK ? Opened::not_a_store : sql_error("checking", rc);
@@ -438,7 +768,7 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
                std::to_string(kSchemaVersion) + "); it is left untouched";
       return Opened::failed;
     }
-    if (version != kSchemaVersion) {
+    if (version != kSchemaVersion && version != kSchemaWithoutChecksum) {
       reason = "unknown schema version " + std::to_string(version);
       return Opened::not_a_store;
     }
@@ -451,6 +781,15 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
         return Opened::not_a_store;
       }
       return sql_error("loading", rc);
+    }
+    if (version == kSchemaVersion) {
+      reason = checksum_problem(db_, ints_, floats_, rc);
+      if (rc != SQLITE_OK) return sql_error("loading", rc);
+      if (!reason.empty()) {
+        ints_.clear();
+        floats_.clear();
+        return Opened::not_a_store;
+      }
     }
   }
 
@@ -480,6 +819,22 @@ Store::Opened Store::try_open(std::string& reason, int& failed_rc) {
 
   rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kErase, -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr);
+  // A store of the schema before the checksum gets it, covering the rows it holds now.
+  if (rc == SQLITE_OK && version == kSchemaWithoutChecksum) {
+    rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kAddChecksum, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v3(db_, kWriteChecksum, -1, SQLITE_PREPARE_PERSISTENT, &checksum_, nullptr);
+    if (rc == SQLITE_OK) rc = write_checksum();
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      Opened result = sql_error("adding a checksum to", rc);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return result == Opened::not_a_store || (rc & 0xff) == SQLITE_ERROR ? Opened::not_a_store : result;
+    }
+  }
+  if (rc == SQLITE_OK && !checksum_)
+    rc = sqlite3_prepare_v3(db_, kWriteChecksum, -1, SQLITE_PREPARE_PERSISTENT, &checksum_, nullptr);
   if (rc != SQLITE_OK) {
     if ((rc & 0xff) == SQLITE_ERROR) {
       reason = std::string("its schema is not a store's: ") + sqlite3_errmsg(db_);
@@ -552,39 +907,7 @@ bool Store::whole(std::string& reason, int& rc) {
   return false;
 }
 
-int Store::load_all() {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    // Writes bind a text key and an integer kind; a row stored with other types is another
-    // primary key, which would shadow the written row at the next load.
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const int length = sqlite3_column_bytes(stmt, 0);
-    std::string key(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
-    const int kind = sqlite3_column_int(stmt, 1);
-    const int type = sqlite3_column_type(stmt, 2);
-    if (kind == kKindInt) {
-      if (type != SQLITE_INTEGER) continue;
-      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
-      ints_.insert_or_assign(std::move(key), static_cast<int>(v));
-    } else if (kind == kKindFloat) {
-      float v;
-      if (type == SQLITE_NULL) {
-        v = std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
-      } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-        v = static_cast<float>(sqlite3_column_double(stmt, 2));
-      } else {
-        continue;
-      }
-      floats_.insert_or_assign(std::move(key), v);
-    }
-  }
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
+int Store::load_all() { return load_rows(db_, ints_, floats_); }
 
 void Store::load_read_only() {
   close_db();
@@ -597,8 +920,10 @@ void Store::load_read_only() {
     int app_id = 0, version = 0;
     const bool ours = query_int(db_, "PRAGMA application_id", app_id) == SQLITE_OK &&
                       query_int(db_, "PRAGMA user_version", version) == SQLITE_OK && app_id == kApplicationId &&
-                      version == kSchemaVersion;
-    if (!ours || load_all() != SQLITE_OK) {
+                      (version == kSchemaVersion || version == kSchemaWithoutChecksum);
+    int rc = SQLITE_OK;
+    if (!ours || load_all() != SQLITE_OK ||
+        (version == kSchemaVersion && (!checksum_problem(db_, ints_, floats_, rc).empty() || rc != SQLITE_OK))) {
       ints_.clear();
       floats_.clear();
     }
@@ -607,31 +932,8 @@ void Store::load_read_only() {
 }
 
 bool Store::move_aside(std::string& error) {
-  for (int n = 1;; ++n) {
-    const std::filesystem::path aside = with_suffix(path_, (".corrupt-" + std::to_string(n)).c_str());
-    if (path_taken(aside)) continue;
-    const int err = rename_no_replace(path_, aside);
-    if (err == EEXIST) continue;  // lost a race for this name: try the next
-    if (err != 0) {
-      error = "renaming to " + aside.string() + ": " + std::generic_category().message(err);
-      return false;
-    }
-    moved_aside_ = aside;
-    // A leftover WAL or journal would be replayed into the new empty file, so it goes
-    // with the file it belongs to.
-    for (const char* suffix : {"-wal", "-journal", "-shm"}) {
-      const std::filesystem::path side = with_suffix(path_, suffix);
-      if (!path_taken(side)) continue;
-      const int side_err = rename_no_replace(side, with_suffix(aside, suffix));
-      if (side_err != 0) {
-        std::error_code ec;
-        if (std::strcmp(suffix, "-shm") == 0 && std::filesystem::remove(side, ec)) continue;  // an index only
-        error = "moving " + side.string() + ": " + std::generic_category().message(side_err);
-        return false;
-      }
-    }
-    return true;
-  }
+  moved_aside_ = move_aside_numbered(path_, error);
+  return !moved_aside_.empty();
 }
 
 void Store::unavailable(const std::string& why) {
@@ -641,11 +943,11 @@ void Store::unavailable(const std::string& why) {
 }
 
 void Store::queue_row(std::string_view key, int kind, double value) {
-  if (db_ && !write_failed_) pending_.push_back(PendingWrite{std::string(key), kind, value, false});
+  if (db_) pending_.push_back(PendingWrite{std::string(key), kind, value, false});
 }
 
 void Store::queue_erase(std::string_view key) {
-  if (db_ && !write_failed_) pending_.push_back(PendingWrite{std::string(key), 0, 0.0, true});
+  if (db_) pending_.push_back(PendingWrite{std::string(key), 0, 0.0, true});
 }
 
 int Store::apply(const PendingWrite& write) {
@@ -666,53 +968,62 @@ int Store::apply(const PendingWrite& write) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Checked before it is copied, so a damaged copy never replaces a damaged save.
-std::string Store::restore_last_good() {
-  const std::filesystem::path good = last_good_copy();
-  if (!path_taken(good)) return "there is none";
-  if (std::string problem = truncation_problem(good); !problem.empty()) return problem;
-  sqlite3* from = nullptr;
-  sqlite3* to = nullptr;
-  std::string problem;
-  int rc = sqlite3_open_v2(good.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  int app_id = 0, version = 0;
-  if (rc == SQLITE_OK) rc = query_int(from, "PRAGMA application_id", app_id);
-  if (rc == SQLITE_OK) rc = query_int(from, "PRAGMA user_version", version);
-  if (rc != SQLITE_OK) {
-    problem = std::string("reading it failed: ") + (from ? sqlite3_errmsg(from) : sqlite3_errstr(rc));
-  } else if (app_id != kApplicationId || version != kSchemaVersion) {
-    problem = "it is not a store of this version";
-  } else if (std::string check;
-             (rc = query_text(from, "PRAGMA integrity_check", check)) != SQLITE_OK || check != "ok") {
-    problem = "it is damaged: " + (rc == SQLITE_OK ? check : std::string(sqlite3_errmsg(from)));
-  } else {
-    rc = sqlite3_open_v2(path_.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-      rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(to);
-      const int finished = sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE) rc = finished;
+// Each copy is checked as the save would be before it is put in its place, so a damaged
+// copy never replaces a damaged save; a damaged copy is moved aside like the save.
+bool Store::restore_last_good(const std::string& damaged, std::string& told) {
+  const std::filesystem::path restoring = with_suffix(path_, kRestoringSuffix);
+  for (const std::filesystem::path& copy : {last_good_copy(), older_good_copy()}) {
+    if (!path_taken(copy)) continue;
+    std::string problem = copy_problem(copy);
+    if (problem.empty()) {
+      remove_with_sides(restoring);
+      // Never into the save itself: a kill then would leave a half-copied file, or an empty one
+      // with a hot journal, where the save was. Until the rename there is no save at all,
+      // which the next open treats as damage and restores again.
+      const int err = copy_synced(copy, restoring);
+      if (err == 0 && std::rename(restoring.c_str(), path_.c_str()) == 0) {
+        sync_folder(path_);
+        std::string again;
+        int rc = SQLITE_OK;
+        switch (try_open(again, rc)) {
+          case Opened::ok:
+            restored_ = true;
+            warn("store: " + damaged + told + " and put the last good copy " + copy.string() + " in its place");
+            return true;
+          case Opened::failed:
+            told += "; opening the copy put in its place failed (" + again + ")";
+            return false;
+          case Opened::not_a_store:
+            close_db();
+            ints_.clear();
+            floats_.clear();
+            remove_with_sides(path_);
+            problem = "it is not a valid store either (" + again + ")";
+            break;
+        }
+      } else {
+        problem = "copying it failed: " + std::generic_category().message(err ? err : errno);
+        remove_with_sides(restoring);
+        told += "; the last good copy " + copy.string() + " cannot replace it (" + problem + ")";
+        continue;
+      }
     }
-    if (rc != SQLITE_OK) problem = std::string("copying it failed: ") + sqlite3_errstr(rc);
+    std::string error;
+    const std::filesystem::path aside = move_aside_numbered(copy, error);
+    told += "; the last good copy " + copy.string() + " cannot replace it (" + problem + ")" +
+            (aside.empty() ? " and could not be moved aside (" + error + ")" : ", moved it to " + aside.string());
   }
-  sqlite3_close_v2(from);
-  sqlite3_close_v2(to);
-  if (!problem.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-    std::filesystem::remove(with_suffix(path_, "-journal"), ec);
-  }
-  return problem;
+  return false;
 }
 
 // Written to a new file that then replaces the copy whole: a kill or a full disk halfway
-// leaves the previous copy as it was.
+// leaves the previous copy as it was. The copy it replaces becomes the older generation,
+// unless it is damaged: then it is moved aside and the older generation stays.
 void Store::save_last_good() {
-  if (!db_ || write_failed_) return;
+  if (!db_ || paused_) return;
   const std::filesystem::path good = last_good_copy();
   const std::filesystem::path fresh = with_suffix(good, "-new");
-  std::error_code ec;
-  std::filesystem::remove(fresh, ec);
+  remove_with_sides(fresh);
   sqlite3* to = nullptr;
   int rc =
       sqlite3_open_v2(fresh.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -727,22 +1038,27 @@ void Store::save_last_good() {
   // The copied header says WAL like the save's; the copy is a single file.
   if (rc == SQLITE_OK) rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   sqlite3_close_v2(to);
-  if (rc == SQLITE_OK) {
-    std::filesystem::rename(fresh, good, ec);
-    if (!ec) return;
-    warn("store: cannot make the last good copy " + good.string() + " (" + ec.message() + ")");
-  } else {
+  if (rc != SQLITE_OK) {
     warn("store: cannot make the last good copy " + good.string() + " (" + sqlite3_errstr(rc) + ")");
+    remove_with_sides(fresh);
+    return;
   }
-  std::filesystem::remove(fresh, ec);
-}
-
-void Store::write_failed(const std::string& what) {
-  write_failed_ = true;
-  close_db();
-  if (warned_) return;
-  warned_ = true;
-  warn("store: " + what + "; values are kept in memory only from now on");
+  std::error_code ec;
+  if (path_taken(good)) {
+    if (copy_problem(good).empty()) {
+      std::filesystem::rename(good, older_good_copy(), ec);
+    } else {
+      std::string error;
+      move_aside_numbered(good, error);
+    }
+  }
+  std::filesystem::rename(fresh, good, ec);
+  if (ec) {
+    warn("store: cannot make the last good copy " + good.string() + " (" + ec.message() + ")");
+    remove_with_sides(fresh);
+    return;
+  }
+  sync_folder(good);
 }
 
 void Store::warn(const std::string& message) {
@@ -757,8 +1073,10 @@ void Store::close_db() {
   stop_checkpointer();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
+  sqlite3_finalize(checksum_);
   upsert_ = nullptr;
   erase_ = nullptr;
+  checksum_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
