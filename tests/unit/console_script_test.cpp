@@ -1,6 +1,4 @@
 // Parsing of automation console scripts: tokens, references, commands and their errors.
-#include "app/console/script.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/console/script.h"
 
 namespace hl::console {
 namespace {
@@ -297,6 +297,10 @@ TEST(ScriptCommand, ParsesEveryCommandAndExpectation) {
       {"keydown \"left shift\"", KeyDown{"left shift"}},
       {"follow name:Route", Follow{R("name:Route"), 30}},
       {"follow name:Level1/Route/Path 45.5", Follow{R("name:Level1/Route/Path"), 45.5}},
+      {"follow name:Route keys", Follow{R("name:Route"), 30, true, 0.25}},
+      {"follow name:Route 40 keys", Follow{R("name:Route"), 40, true, 0.25}},
+      {"follow name:Route 40 keys 0.5", Follow{R("name:Route"), 40, true, 0.5}},
+      {"follow name:Route keys 0", Follow{R("name:Route"), 30, true, 0.0}},
       {"place tag:Player at name:Start", PlaceAt{R("tag:Player"), R("name:Start")}},
       {"place tag:Player 1 2.5 -3", PlaceAtPosition{R("tag:Player"), 1, 2.5, -3, std::nullopt}},
       {"place tag:Player 1 2 3 -90.5", PlaceAtPosition{R("tag:Player"), 1, 2, 3, -90.5}},
@@ -464,7 +468,10 @@ TEST(ScriptCommand, RejectsBadLinesSayingWhatIsWrong) {
       {"keydown", "keydown: wrong number of arguments; usage: keydown KEY"},
       {"keyup a b", "keyup: wrong number of arguments"},
       {"keydown \"\"", "keydown: empty key name"},
-      {"follow", "follow: wrong number of arguments; usage: follow REF [KMH]"},
+      {"follow", "follow: wrong number of arguments; usage: follow REF [KMH] [keys [LAG]]"},
+      {"follow name:Route 30 pads", "follow: expected 'keys' or nothing, not 'pads'"},
+      {"follow name:Route keys 3", "follow: LAG must be from 0 to 2, not '3'"},
+      {"follow name:Route keys 0.2 1", "follow: wrong number of arguments; usage: follow REF [KMH] [keys [LAG]]"},
       {"follow name:Route 0", "follow: KMH must be from 1 to 200, not '0'"},
       {"follow name:Route fast", "follow: 'fast' is not a number"},
       {"expect following", "expect following: wrong number of arguments"},

@@ -108,6 +108,44 @@ TEST(VehicleController, ReversesOnceStoppedUnderNegativeThrottle) {
   EXPECT_GT(v.speed(), 0.8f * v.reverse_speed);
 }
 
+// A steer from keys or on-screen buttons is on or off: held, the wheels turn at a rate a driver
+// can time to a lock that is full at walking pace and narrow at speed; let go, they centre.
+TEST(VehicleController, HeldSteerTurnsAtARateToALockThatNarrowsWithSpeed) {
+  TestEngine t("Flat");
+  VehicleController& v = truck_of(t);
+  Input& in = t.engine.input;
+  in.steer_held = true;
+  in.steer = 1.0f;
+  t.seconds(0.25);
+  EXPECT_GT(v.steering(), 0.2f);
+  EXPECT_LT(v.steering(), 0.5f);
+  t.seconds(0.6);
+  EXPECT_FLOAT_EQ(v.steering(), 1.0f);
+  in.steer = 0.0f;
+  t.seconds(0.5);
+  EXPECT_FLOAT_EQ(v.steering(), 0.0f);
+
+  in.throttle = 1.0f;
+  ASSERT_LT(run_until(t, 20, [&] { return v.speed() >= 60.0f; }), 20.0);
+  in.throttle = 0.0f;
+  EXPECT_LT(v.held_steer_lock(), 0.25f);
+  in.steer = -1.0f;
+  t.seconds(0.5);
+  EXPECT_LE(-v.steering(), v.held_steer_lock() + 1e-5f);
+  EXPECT_GT(-v.steering(), 0.5f * v.held_steer_lock());
+  // A stick or the route driver sets the steer itself, at any speed.
+  in.steer_held = false;
+  t.seconds(0.5);
+  EXPECT_FLOAT_EQ(v.steering(), -1.0f);
+  // Back to keys, the wheels come back within the lock at the rate of full lock, then centre.
+  in.steer_held = true;
+  in.steer = 0.0f;
+  t.seconds(0.4);
+  EXPECT_LE(-v.steering(), v.held_steer_lock() + 0.05f);
+  t.seconds(0.5);
+  EXPECT_FLOAT_EQ(v.steering(), 0.0f);
+}
+
 TEST(VehicleController, NeverPassesItsTopSpeed) {
   struct Case {
     const char* what;

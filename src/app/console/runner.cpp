@@ -387,9 +387,24 @@ class Runner {
   void exec(const KeyDown& k) { key(k.key, true); }
   void exec(const KeyUp& k) { key(k.key, false); }
   void exec(const Follow& f) {
+    if (f.keys) return follow_keys(f);
     auto& follow = Probes::get().follow;
     if (!follow) throw ScriptError{"follow: there is no vehicle package in this build"};
     if (std::string err = follow(object(f.route), static_cast<float>(f.kmh), line_->text); !err.empty())
+      throw ScriptError{"follow: " + err};
+  }
+  void follow_keys(const Follow& f) {
+    auto& follow = Probes::get().follow_keys;
+    if (!follow) throw ScriptError{"follow: there is no vehicle package in this build"};
+    const auto& keys = keyboard().controls().keys;
+    for (const char* key : {"up", "down", "left", "right"}) {
+      const bool bound = std::any_of(keys.begin(), keys.end(), [&](const auto& action) {
+        return std::find(action.second.begin(), action.second.end(), key) != action.second.end();
+      });
+      if (!bound) throw ScriptError{std::string("follow: '") + key + "' is bound to no action in the control map"};
+    }
+    auto press = [this](const std::string& key, bool down) { keyboard().key(key, down); };
+    if (std::string err = follow(object(f.route), static_cast<float>(f.kmh), f.lag, press, line_->text); !err.empty())
       throw ScriptError{"follow: " + err};
   }
   void placed(SceneObject& o) {

@@ -349,10 +349,22 @@ Action parse_key(const Args& a) {
 constexpr double kSlowestFollow = 1.0;
 constexpr double kFastestFollow = 200.0;
 
+// A reaction slower than this is no driver's.
+constexpr double kSlowestReaction = 2.0;
+
 Action parse_follow(const Args& a) {
-  a.need(1, 2);
+  a.need(1, 4);
   Follow follow{a.ref(0), 30.0};
-  if (a.size() == 2) follow.kmh = a.number_between(1, "KMH", kSlowestFollow, kFastestFollow);
+  std::size_t next = 1;
+  if (a.size() > next && !(a[next].text == "keys" && !a[next].quoted))
+    follow.kmh = a.number_between(next++, "KMH", kSlowestFollow, kFastestFollow);
+  if (a.size() > next) {
+    if (a[next].text != "keys" || a[next].quoted) a.error("expected 'keys' or nothing, not " + shown(a[next].text));
+    follow.keys = true;
+    ++next;
+    if (a.size() > next) follow.lag = a.number_between(next++, "LAG", 0.0, kSlowestReaction);
+  }
+  if (a.size() > next) a.error("wrong number of arguments; usage: " + std::string(a.usage));
   return follow;
 }
 
@@ -706,7 +718,7 @@ constexpr Syntax kSyntax[] = {
     {"drive", "", "drive THROTTLE STEER", parse_drive},
     {"keydown", "", "keydown KEY", parse_key<KeyDown>},
     {"keyup", "", "keyup KEY", parse_key<KeyUp>},
-    {"follow", "", "follow REF [KMH]", parse_follow},
+    {"follow", "", "follow REF [KMH] [keys [LAG]]", parse_follow},
     {"place", "", "place REF at REF2 | place REF X Y Z [YAW]", parse_place},
     {"online", "", "online on|off", parse_online},
     {"ads", "rewarded", "ads rewarded complete|fail|unconfigured", parse_ads_rewarded},

@@ -176,6 +176,8 @@ struct KeyUp {
 struct Follow {
   Ref route;          // its children, in order, are the points
   double kmh = 30.0;  // the speed to hold
+  bool keys = false;  // driven by pressing and releasing the arrow keys
+  double lag = 0.25;  // seconds the keys driver takes to react
   bool operator==(const Follow&) const = default;
 };
 struct PlaceAt {

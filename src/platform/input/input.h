@@ -39,9 +39,12 @@ class Input {
   std::set<std::string> keys_held;
 
   // Driving input held until changed: throttle -1..1 (below 0 brakes, then reverses),
-  // steer -1 (left) .. 1 (right), handbrake.
+  // steer -1 (left) .. 1 (right), handbrake. steer_held says the steer comes from something
+  // that is only on or off (keys, on-screen buttons): the vehicle then turns its wheels while it
+  // is held, within a lock that narrows with speed, and lets them back to centre when it ends.
   float throttle = 0.0f;
   float steer = 0.0f;
+  bool steer_held = false;
   bool handbrake = false;
 
   int touch_count() const { return static_cast<int>(touches.size()); }

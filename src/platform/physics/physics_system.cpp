@@ -626,6 +626,31 @@ std::uint64_t PhysicsSystem::step_count() const { return impl_->steps; }
 
 btDiscreteDynamicsWorld& PhysicsSystem::bullet_world() { return impl_->world; }
 
+std::vector<PhysicsSystem::Touch> PhysicsSystem::touching(const RigidBody& body) const {
+  std::vector<std::pair<std::uint64_t, Touch>> found;
+  const BodyRecord* b = body.record_;
+  if (!b || !b->in_world) return {};
+  const btCollisionObject* own = b->rb.get();
+  for (int i = 0, n = impl_->dispatcher.getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
+    const bool first = m->getBody0() == own;
+    if (!first && m->getBody1() != own) continue;
+    const btCollisionObject* other = first ? m->getBody1() : m->getBody0();
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.getDistance() > 0) continue;
+      ColliderRecord* c = impl_->solid_of(other, first ? pt.m_index1 : pt.m_index0);
+      if (!c || c->trigger) continue;
+      found.push_back({c->serial, Touch{c->collider, to_glm(pt.m_normalWorldOnB)}});
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Touch> touches;
+  for (std::size_t i = 0; i < found.size(); ++i)
+    if (i == 0 || found[i].first != found[i - 1].first) touches.push_back(found[i].second);
+  return touches;
+}
+
 void PhysicsSystem::add(Collider& c) {
   auto r = std::make_unique<ColliderRecord>();
   r->collider = &c;

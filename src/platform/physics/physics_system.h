@@ -24,7 +24,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -78,6 +80,14 @@ class PhysicsSystem : public EngineSystem {
 
   // The Bullet world, for raycast wheels.
   btDiscreteDynamicsWorld& bullet_world();
+
+  // A solid collider of something else that `body` touched in the last step, with the contact's
+  // normal in world space (its sign unspecified). Once per collider, in the order of creation.
+  struct Touch {
+    Collider* collider = nullptr;
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  };
+  std::vector<Touch> touching(const RigidBody& body) const;
 
   // Bookkeeping, called by the components, handlers and hitches themselves.
   void add(Collider& c);

@@ -76,6 +76,7 @@ void MobileControls::write_input() {
   Input& in = input();
   in.throttle = (gas_ ? 1.0f : 0.0f) - (brake_ ? 1.0f : 0.0f);
   in.steer = steering();
+  in.steer_held = control_type() == ControlType::TouchButtons;
   in.handbrake = handbrake_;
 }
 
@@ -105,6 +106,7 @@ void MobileControls::update() {
   if (!shown_ || shown_->type != t || shown_->sensor != sensor_) {
     show_controls(t);
     input().steer = steering();
+    input().steer_held = t == ControlType::TouchButtons;
   }
   if (t != ControlType::Tilt) return;
   Input& in = input();
@@ -116,6 +118,7 @@ void MobileControls::update() {
   if (next == tilt_) return;
   tilt_ = next;
   in.steer = tilt_;
+  in.steer_held = false;
 }
 
 }  // namespace hl

@@ -7,9 +7,13 @@
 #include <limits>
 
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/object.h"
 #include "platform/trace/probes.h"
+#include "platform/vehicle/coupler.h"
+#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/wheel.h"
 
@@ -35,7 +39,25 @@ constexpr float kLookSeconds = 0.5f;
 // How far ahead the speed is planned, in seconds of travel.
 constexpr float kPlanSeconds = 0.6f;
 
+// The keys driver: a moved truck farther than this from where it was a frame before was put
+// there (a mission gave it back); km/h either side of the wanted speed left to the truck; the
+// steer error (a share of full steer) that makes it reach for a steering key; the speed below
+// which Down would reverse rather than brake; a contact whose normal stands this steeply is the
+// ground or something resting on it.
+constexpr float kPutThere = 4.0f;
+constexpr float kPutBehind = 40.0f, kPutAhead = 100.0f;  // where along the path to look for it then
+constexpr float kSpeedBand = 1.5f;
+constexpr float kSteerBand = 0.06f;
+constexpr float kNoBrakeBelow = 3.0f;
+constexpr float kGroundNormal = 0.7f;
+
 float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+bool within(const SceneObject& o, const SceneObject& root) {
+  for (const SceneObject* p = &o; p; p = p->parent().alive() ? &*p->parent() : nullptr)
+    if (p == &root) return true;
+  return false;
+}
 
 glm::vec2 rotated(glm::vec2 v, float angle) {
   const float c = std::cos(angle);
@@ -271,7 +293,7 @@ RouteDriver::~RouteDriver() { g_driver = nullptr; }
 
 RouteDriver* RouteDriver::current() { return g_driver; }
 
-void RouteDriver::follow(std::vector<Point> points, float kmh, std::string label) {
+void RouteDriver::follow(std::vector<Point> points, float kmh, std::string label, std::optional<Keys> keys) {
   assert(!points.empty());
   stop();
   points_ = std::move(points);
@@ -280,12 +302,26 @@ void RouteDriver::follow(std::vector<Point> points, float kmh, std::string label
   built_ = false;
   stalled_ = 0.0;
   integral_ = 0.0f;
+  keys_ = std::move(keys);
+  seen_.clear();
+  held_ = false;
+  time_ = 0.0;
+  farthest_ = 0.0f;
+  last_touch_ = -1e9;
+  contacts_.clear();
   state_ = State::Driving;
 }
 
 void RouteDriver::stop() {
   if (state_ == State::Idle) return;
+  const bool driving = state_ == State::Driving;
   state_ = State::Idle;
+  if (keys_) {
+    release_keys();
+    if (driving) report("ended");
+    keys_.reset();
+    return;
+  }
   Input& in = input();
   in.throttle = 0.0f;
   in.steer = 0.0f;
@@ -294,6 +330,11 @@ void RouteDriver::stop() {
 
 void RouteDriver::frame(double game_dt, double) {
   if (state_ == State::Idle) return;
+  VehicleController* v = player_vehicle();
+  if (keys_) {
+    if (v) drive_keys(*v, static_cast<float>(game_dt));
+    return;
+  }
   if (state_ == State::Holding) {
     Input& in = input();
     in.throttle = 0.0f;
@@ -301,7 +342,171 @@ void RouteDriver::frame(double game_dt, double) {
     in.handbrake = true;
     return;
   }
-  if (VehicleController* v = player_vehicle()) drive(*v, static_cast<float>(game_dt));
+  if (v) drive(*v, static_cast<float>(game_dt));
+}
+
+void RouteDriver::set_key(const std::string& key, bool down) {
+  const auto it = std::find(held_keys_.begin(), held_keys_.end(), key);
+  if ((it != held_keys_.end()) == down) return;
+  if (down)
+    held_keys_.push_back(key);
+  else
+    held_keys_.erase(it);
+  if (keys_ && keys_->press) keys_->press(key, down);
+}
+
+void RouteDriver::release_keys() {
+  while (!held_keys_.empty()) set_key(held_keys_.back(), false);
+}
+
+void RouteDriver::watch_contacts(VehicleController& v) {
+  PhysicsSystem* physics = PhysicsSystem::current();
+  if (!physics) return;
+  const SceneObject& truck = v.scene_object();
+  const Trailer* trailer = v.trailer();
+  std::vector<std::string> names;
+  const SceneObject* trailer_object = trailer ? &trailer->scene_object() : nullptr;
+  for (const SceneObject* part : {&truck, trailer_object}) {
+    const auto* body = part ? part->get<RigidBody>() : nullptr;
+    if (!body) continue;
+    for (const PhysicsSystem::Touch& t : physics->touching(*body)) {
+      const SceneObject& o = t.collider->scene_object();
+      if (std::fabs(t.normal.y) > kGroundNormal || within(o, truck) ||
+          (trailer && within(o, trailer->scene_object())) || o.get<Coupler>())
+        continue;
+      if (std::find(names.begin(), names.end(), o.name()) == names.end()) names.push_back(o.name());
+    }
+  }
+  if (names.empty()) return;
+  if (time_ - last_touch_ > kContactGap) contacts_.emplace_back();
+  last_touch_ = time_;
+  for (std::string& n : names)
+    if (std::find(contacts_.back().begin(), contacts_.back().end(), n) == contacts_.back().end())
+      contacts_.back().push_back(std::move(n));
+}
+
+void RouteDriver::arrive() {
+  state_ = State::Holding;
+  release_keys();
+  report("arrived");
+}
+
+void RouteDriver::report(const char* how) {
+  char summary[128];
+  std::snprintf(summary, sizeof summary, "%s after %.1f s of driving; farthest from the path %.2f m; contacts %d", how,
+                time_, farthest_, static_cast<int>(contacts_.size()));
+  std::string text = summary;
+  for (const auto& run : contacts_) {
+    text += run.empty() ? " [" : " [" + run.front();
+    for (std::size_t i = 1; i < run.size(); ++i) text += "," + run[i];
+    text += "]";
+  }
+  engine().trace.record("console", {label_, text});
+}
+
+void RouteDriver::drive_keys(VehicleController& v, float dt) {
+  SceneObject& o = v.scene_object();
+  const auto* body = o.get<RigidBody>();
+  const glm::vec3 p = o.position();
+  const glm::vec2 at{p.x, p.z};
+  if (!built_) {
+    std::vector<glm::vec2> ground;
+    for (const Point& point : points_) ground.emplace_back(point.position.x, point.position.z);
+    path_ = RoutePath(ground, at, RoutePath::Limits{});
+    s_ = best_ = path_.project(at);
+    last_at_ = at;
+    built_ = true;
+  }
+  const bool can_move = v.active_and_enabled() && body && body->simulated() && !body->kinematic;
+  if (!can_move) {
+    // A mission holds the truck: hands off the keys, and what was seen before no longer holds.
+    release_keys();
+    seen_.clear();
+    held_ = true;
+    return;
+  }
+  time_ += dt;
+  const bool put = held_ || glm::distance(at, last_at_) > kPutThere;
+  s_ = put ? path_.project(at, s_, kPutBehind, kPutAhead) : path_.project(at, s_, 3.0f, 6.0f);
+  last_at_ = at;
+  held_ = false;
+  if (state_ == State::Driving) {
+    if (s_ > best_ + kProgress) {
+      best_ = s_;
+      stalled_ = 0.0;
+    } else if ((stalled_ += dt) >= kGiveUpSeconds) {
+      give_up();
+      return;
+    }
+    farthest_ = std::max(farthest_, glm::distance(at, path_.at(s_)));
+    watch_contacts(v);
+  }
+
+  if (geometry_.vehicle.get() != &v) measure(v);
+  const glm::vec3 rear = o.transform_point(geometry_.rear);
+  const glm::vec3 f = o.forward();
+  Seen now;
+  now.time = time_;
+  now.rear = {rear.x, rear.z};
+  now.forward = glm::length(glm::vec2(f.x, f.z)) > 1e-4f ? glm::normalize(glm::vec2(f.x, f.z)) : glm::vec2(0.0f, 1.0f);
+  now.speed = v.forward_speed();
+  now.steering = v.steering();
+  now.full_angle = v.full_steer_angle();
+  now.s = s_;
+  seen_.push_back(now);
+  const double lag = keys_->lag;
+  while (seen_.size() > 1 && seen_[1].time <= time_ - lag + 1e-9) seen_.pop_front();
+  const Seen& seen = seen_.front();
+  // Too soon after taking the wheel to have reacted to anything.
+  if (seen.time > time_ - lag + 1e-9) return;
+
+  if (state_ == State::Holding) {
+    set_key("down", seen.speed > kCrawl);
+    return;
+  }
+  const float left = path_.length() - seen.s;
+  if (left < kArrived || (left < kArrivedSlow && std::fabs(seen.speed) < kCrawl)) {
+    arrive();
+    return;
+  }
+
+  // Speed: Up while short of the wanted speed, Down while over it, each held until it is reached.
+  const float mps = std::max(0.0f, seen.speed / kKmh);
+  const float ahead = static_cast<float>(lag) * mps;
+  const float limit = std::min(path_.speed_limit(seen.s), path_.speed_limit(seen.s + ahead + kPlanSeconds * mps));
+  const float target = std::min(cruise_, limit * kKmh);
+  bool up = std::find(held_keys_.begin(), held_keys_.end(), "up") != held_keys_.end();
+  bool down = std::find(held_keys_.begin(), held_keys_.end(), "down") != held_keys_.end();
+  if (seen.speed < target - kSpeedBand) {
+    up = true;
+    down = false;
+  } else if (seen.speed > target + kSpeedBand && seen.speed > kNoBrakeBelow) {
+    up = false;
+    down = true;
+  } else {
+    if (seen.speed >= target) up = false;
+    if (seen.speed <= target || seen.speed <= kNoBrakeBelow) down = false;
+  }
+  set_key("up", up);
+  set_key("down", down);
+
+  // Steering: the steer the route asks for, from where the truck was, against the steer the
+  // wheels had; a key is held until the wheels reach it.
+  const glm::vec2 goal = path_.at(seen.s + kLookBase + kLookSeconds * mps + ahead);
+  const float want = pursuit_steer(seen.rear, seen.forward, goal, geometry_.wheelbase, seen.full_angle);
+  const float error = want - seen.steering;
+  bool right = std::find(held_keys_.begin(), held_keys_.end(), "right") != held_keys_.end();
+  bool leftk = std::find(held_keys_.begin(), held_keys_.end(), "left") != held_keys_.end();
+  if (right)
+    right = error > 0.0f;
+  else if (leftk)
+    leftk = error < 0.0f;
+  else if (error > kSteerBand)
+    right = true;
+  else if (error < -kSteerBand)
+    leftk = true;
+  set_key("left", leftk);
+  set_key("right", right);
 }
 
 void RouteDriver::measure(VehicleController& v) {
@@ -406,6 +611,19 @@ const bool probes_registered = [] {
       points.push_back({c.position(), c.name()});
     }
     driver->follow(std::move(points), kmh, label);
+    return {};
+  };
+  p.follow_keys = [](SceneObject& route, float kmh, double lag, Probes::PressKey press,
+                     const std::string& label) -> std::string {
+    RouteDriver* driver = RouteDriver::current();
+    if (!driver) return "there is no route driver in this build";
+    if (route.child_count() == 0) return "'" + route.name() + "' has no children to drive through";
+    std::vector<RouteDriver::Point> points;
+    for (int i = 0; i < route.child_count(); ++i) {
+      const SceneObject& c = route.child(i);
+      points.push_back({c.position(), c.name()});
+    }
+    driver->follow(std::move(points), kmh, label, RouteDriver::Keys{lag, std::move(press)});
     return {};
   };
   p.stop_follow = [] {

@@ -1,7 +1,10 @@
 // The route driver: drives the player vehicle through a row of points as a careful driver would.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,13 +76,27 @@ float speed_throttle(float speed, float target, float& integral, float dt);
 // while there is no player vehicle, or it cannot move (kinematic body, disabled controller); it
 // gives up on a point it made no progress toward for 10 s in which it could move, and records a
 // console event naming that point. At the last point it holds the brake until it is stopped.
+//
+// A follow by keys drives as a person at a keyboard does instead: it only presses and releases
+// the Up, Down, Left and Right keys (through `press`, the control map's way in), deciding each
+// frame on what it saw `lag` seconds of game time before. At the last point it brakes to a stop
+// and lets go. When it arrives there, and when it ends before (replaced, given up, the scene
+// gone), it records a console event with its time of driving (game time in which the truck could
+// move), its largest distance from the path and the contacts it had: each run of touching
+// something other than the ground, with nothing touched for kContactGap seconds before it, as
+// the names of what it touched.
 class RouteDriver : public EngineSystem {
  public:
   struct Point {
     glm::vec3 position;
     std::string name;
   };
+  struct Keys {
+    double lag = 0.25;  // seconds
+    std::function<void(const std::string& key, bool down)> press;
+  };
   static constexpr double kGiveUpSeconds = 10.0;
+  static constexpr double kContactGap = 1.0;
 
   RouteDriver();
   ~RouteDriver() override;
@@ -90,7 +107,7 @@ class RouteDriver : public EngineSystem {
   static RouteDriver* current();
 
   // Replaces any follow. `label` names the follow in the trace. Needs at least one point.
-  void follow(std::vector<Point> points, float kmh, std::string label);
+  void follow(std::vector<Point> points, float kmh, std::string label, std::optional<Keys> keys = std::nullopt);
   // Ends the follow and lets go of the driving input it held; nothing when it holds none.
   void stop();
   // On the way: neither stopped at the last point nor given up.
@@ -106,7 +123,25 @@ class RouteDriver : public EngineSystem {
     glm::vec3 rear{0.0f};  // rear axle in the vehicle's local space
     float wheelbase = 4.0f;
   };
+  // What the keys driver saw of the vehicle at a moment of game time.
+  struct Seen {
+    double time = 0.0;
+    glm::vec2 rear{0.0f};
+    glm::vec2 forward{0.0f, 1.0f};
+    float speed = 0.0f;     // km/h along the heading
+    float steering = 0.0f;  // share of full steer
+    float full_angle = 0.0f;
+    float s = 0.0f;  // along the path
+  };
+  // Where the vehicle is along the path now; false while it cannot move.
+  bool locate(VehicleController& v, float dt);
   void drive(VehicleController& v, float dt);
+  void drive_keys(VehicleController& v, float dt);
+  void watch_contacts(VehicleController& v);
+  void set_key(const std::string& key, bool down);
+  void release_keys();
+  void arrive();
+  void report(const char* how);
   void measure(VehicleController& v);
   void give_up();
 
@@ -121,6 +156,16 @@ class RouteDriver : public EngineSystem {
   double stalled_ = 0.0;
   float integral_ = 0.0f;
   Geometry geometry_;
+
+  std::optional<Keys> keys_;
+  std::vector<std::string> held_keys_;
+  std::deque<Seen> seen_;
+  double time_ = 0.0;  // game time since the follow began
+  glm::vec2 last_at_{0.0f};
+  bool held_ = false;      // a mission held the truck since the last frame
+  float farthest_ = 0.0f;  // from the path
+  double last_touch_ = -1e9;
+  std::vector<std::vector<std::string>> contacts_;
 };
 
 }  // namespace hl

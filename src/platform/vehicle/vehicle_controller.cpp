@@ -22,6 +22,13 @@ constexpr float kPullFade = 0.6f;
 constexpr float kSteerRate = 2.5f;        // steering follows the input at this many full turns a second
 constexpr float kSteerFadeSpeed = 80.0f;  // km/h at which the steering turns only half as far
 constexpr float kStandstill = 1.0f;       // km/h below which braking turns into reversing
+// A held steer: seconds from centre to the lock and from the lock back to centre, the sideways
+// acceleration the lock allows at speed (m/s^2), and the share of full steer it keeps at any
+// speed.
+constexpr float kHeldTurnSeconds = 0.7f;
+constexpr float kHeldCentreSeconds = 0.45f;
+constexpr float kHeldSideways = 4.0f;
+constexpr float kHeldLeastLock = 0.1f;
 
 }  // namespace
 
@@ -107,6 +114,31 @@ float VehicleController::full_steer_angle() const {
   return glm::radians(max_steer_angle) * (1.0f - 0.5f * std::min(1.0f, std::fabs(forward_speed()) / kSteerFadeSpeed));
 }
 
+float VehicleController::wheelbase() const {
+  if (wheelbase_ > 0.0f) return wheelbase_;
+  const SceneObject& o = scene_object();
+  float front = 0.0f, rear = 0.0f;
+  int fronts = 0, rears = 0;
+  for (const Wheel* w : WheelSet::find(o, true)) {
+    const float z = o.inverse_transform_point(w->scene_object().position()).z;
+    (w->steer ? front : rear) += z;
+    ++(w->steer ? fronts : rears);
+  }
+  const float base =
+      fronts > 0 && rears > 0 ? front / static_cast<float>(fronts) - rear / static_cast<float>(rears) : 0.0f;
+  wheelbase_ = base > 0.5f ? base : 4.0f;
+  return wheelbase_;
+}
+
+float VehicleController::held_steer_lock() const {
+  const float full = full_steer_angle();
+  const float mps = std::fabs(forward_speed()) / kKmh;
+  if (!(full > 0.0f) || mps < 0.1f) return 1.0f;
+  // The angle whose circle pulls kHeldSideways sideways at this speed.
+  const float angle = std::atan(wheelbase() * kHeldSideways / (mps * mps));
+  return std::clamp(angle / full, kHeldLeastLock, 1.0f);
+}
+
 void VehicleController::set_speed(float kmh) {
   RigidBody& b = body();
   Trailer* t = trailer();
@@ -140,7 +172,19 @@ void VehicleController::before_step(float dt) {
   const float throttle = driven ? std::clamp(in.throttle, -1.0f, 1.0f) : 0.0f;
   const float steer_target = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
   const bool handbrake = driven && in.handbrake;
-  steer_ += std::clamp(steer_target - steer_, -kSteerRate * dt, kSteerRate * dt);
+  if (driven && in.steer_held) {
+    const float lock = held_steer_lock();
+    const float target = steer_target * lock;
+    // Towards the lock at the turning rate; back towards centre at the centring rate, and from
+    // beyond a lock that narrowed with speed (or a steer set before) at the rate of full lock.
+    const bool turning = target != 0.0f && (steer_ == 0.0f || (target > 0.0f) == (steer_ > 0.0f)) &&
+                         std::fabs(target) > std::fabs(steer_);
+    const float rate =
+        turning ? lock * dt / kHeldTurnSeconds : (std::fabs(steer_) > lock ? 1.0f : lock) * dt / kHeldCentreSeconds;
+    steer_ += std::clamp(target - steer_, -rate, rate);
+  } else {
+    steer_ += std::clamp(steer_target - steer_, -kSteerRate * dt, kSteerRate * dt);
+  }
 
   const float v = forward_speed();
   float pull = 0.0f;   // share of the engine's full pull, negative backwards

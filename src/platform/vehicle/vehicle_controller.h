@@ -20,7 +20,10 @@ enum class Indicators { Off = 0, Right = 1, Left = 2, All = 3 };
 // On the truck's root object, next to its RigidBody, with Wheel components on its children.
 //
 // Only the player vehicle is driven by the held driving input (Input::throttle, steer,
-// handbrake); a disabled controller ignores it and rolls free. In first gear throttle
+// handbrake); a disabled controller ignores it and rolls free. A steer that is held rather
+// than set (Input::steer_held: keys, on-screen buttons) turns the wheels at a rate a driver can
+// time, up to a lock that is full at walking pace and narrows with speed to what keeps the
+// truck's sideways pull moderate, and lets them back to centre when it ends. In first gear throttle
 // drives forward and negative throttle brakes, then reverses once the truck stands; in
 // reverse gear throttle drives backward and negative throttle brakes; in neutral nothing
 // drives. A stopped engine drives nothing, though the brakes and steering still work. The
@@ -66,6 +69,12 @@ class VehicleController : public Component, public StepHandler {
   float forward_speed() const;
   // The front wheels' angle in radians at full steer, at the current speed.
   float full_steer_angle() const;
+  // The wheels' steer now, as a share of full_steer_angle(): -1 full left .. 1 full right.
+  float steering() const { return steer_; }
+  // The share of full_steer_angle() a held steer reaches at the current speed.
+  float held_steer_lock() const;
+  // From the rear axle to the steered wheels, metres.
+  float wheelbase() const;
   // The trailer coupled to this truck, or nullptr.
   Trailer* trailer() const { return trailer_.get(); }
 
@@ -85,6 +94,7 @@ class VehicleController : public Component, public StepHandler {
   Ref<Trailer> trailer_;
   float steer_ = 0.0f;
   float braking_ = 0.0f;
+  mutable float wheelbase_ = 0.0f;  // measured from the wheels when first asked for
   bool was_active_ = false;
   std::uint64_t activation_ = 0;
 };

@@ -65,6 +65,7 @@ const bool probes_registered = [] {
     Input& in = input();
     in.throttle = std::clamp(throttle, -1.0f, 1.0f);
     in.steer = std::clamp(steer, -1.0f, 1.0f);
+    in.steer_held = false;
     return std::string();
   };
   p.placed = [](SceneObject& o) {
