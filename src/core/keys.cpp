@@ -6,6 +6,23 @@ namespace haulage::key {
 
 std::string per_truck(std::string_view prefix, int index) { return std::string(prefix) + std::to_string(index); }
 
+std::string_view mode_name(int mode) {
+  switch (mode) {
+    case 1:
+      return "pickDrop";
+    case 2:
+      return "free";
+    default:
+      return "parking";
+  }
+}
+
+std::string best_time(int level, int mode) {
+  return "best_time." + std::to_string(level) + "." + std::string(mode_name(mode));
+}
+
+std::string stars(int level, int mode) { return "stars." + std::to_string(level) + "." + std::string(mode_name(mode)); }
+
 void add(std::string_view key, int delta) { hl::prefs().set_int(key, hl::prefs().get_int(key) + delta); }
 
 int unlocked_levels() {

@@ -23,9 +23,18 @@ inline constexpr std::string_view music_volume = "MusicVolume";
 inline constexpr std::string_view master_volume = "Vvalue";
 inline constexpr std::string_view sound = "sound";
 inline constexpr std::string_view control = "control";
+// Ghost switch of the settings: 0 a level's best run drives beside the player, 1 it does not.
+inline constexpr std::string_view ghost_setting = "GhostSetting";
 
 // A per-truck key: the prefix and the index in decimal ("BuyVehicle2").
 std::string per_truck(std::string_view prefix, int index);
+
+// The name a mode has in keys of its own: "parking", "pickDrop" or "free" for 0, 1 and 2.
+std::string_view mode_name(int mode);
+// A level's best time in one mode, in seconds (a float), and the stars it earned (0 to 3):
+// "best_time.11.parking", "stars.11.parking".
+std::string best_time(int level, int mode);
+std::string stars(int level, int mode);
 
 // Reads an integer key, adds `delta` and writes it back in one step.
 void add(std::string_view key, int delta);
