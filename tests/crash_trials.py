@@ -14,10 +14,17 @@ up to frame L-2. At that P:
   (1000 for every paid advert and every level finished); so no truck is owned without its
   payment and no reward is counted without its coins;
 - the advert-unlocked truck is owned only once all of its adverts were watched;
-- "levels" is never lower than before the session.
+- "levels" is never lower than before the session;
+- a finished level's best time and stars ("best_time.N.parking", "stars.N.parking") are there
+  exactly when its reward is: neither is kept without the other, nor without the coins.
 
 A store that commits a frame's writes one by one fails the first invariant whenever the kill
 falls between a purchase and its payment, or between a finished level and its reward.
+
+Then --completion-trials runs drive level 11 for a few seconds, finish it, and are killed as soon
+as the trace shows the finish's best time written (or up to 20 ms later), in the frame that pays the reward and keeps the
+run's ghost, before or after its commit: the save file must hold the reward, the unlock, the best
+time and the stars all or none of them, and the ghost file must be absent or whole.
 """
 import argparse
 import json
@@ -83,10 +90,11 @@ def read_store(path):
 
 
 def read_trace(path, levels_before):
-    """(writes, last frame): each write is (frame, key, value, paid rewards, car rewards) where the
-    rewards count everything earned up to and with that write; a line cut by the kill is dropped."""
+    """(writes, last frame): each write is (frame, key, value, paid rewards, car rewards, levels
+    finished) where the counts cover everything up to and with that write; a line cut by the kill
+    is dropped."""
     writes, last = [], -1
-    paid = car = adverts = 0
+    paid = car = adverts = finished = 0
     top_level = levels_before
     if not os.path.exists(path):
         return writes, last
@@ -108,9 +116,92 @@ def read_trace(path, levels_before):
                     # Each level of the session is finished for the first time: it pays.
                     if int(value) > top_level:
                         paid += 1
+                        finished += 1
                     top_level = max(top_level, int(value))
-                writes.append((event["frame"], key, value, paid, car))
+                writes.append((event["frame"], key, value, paid, car, finished))
     return writes, last
+
+
+COMPLETION_LEVEL = 11
+
+
+def completion_script():
+    return "\n".join([
+        "frames 1",
+        "set field MainMenu.myMode 0",
+        f"set field MainMenu.levelNo {COMPLETION_LEVEL}",
+        "load GamePlay",
+        "frames 1",
+        "wait 1.5",
+        f"click name:Level{COMPLETION_LEVEL}/Intro/StartPanel/Start",
+        f"follow name:Level{COMPLETION_LEVEL}/Route/Path 30",
+        "wait 5",
+        "call GamePlay.LevelComplete",
+        "frames 2",
+    ]) + "\n"
+
+
+def ghost_whole(path):
+    """True when the ghost file is absent, or whole: its magic, and the FNV-1a checksum at its end."""
+    if not os.path.exists(path):
+        return True
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 12 or not data.startswith(b"HLGHOST\x01"):
+        return False
+    h = 2166136261
+    for byte in data[:-4]:
+        h = ((h ^ byte) * 16777619) & 0xFFFFFFFF
+    return h == int.from_bytes(data[-4:], "little")
+
+
+def completion_trials(binary, work, base_db, base, trials, rng):
+    """Kills in the finishing frame; returns (broken, killed before the commit, after it)."""
+    script = os.path.join(work, "completion.hscript")
+    with open(script, "w") as f:
+        f.write(completion_script())
+    save, trace = os.path.join(work, "finish.db"), os.path.join(work, "finish.jsonl")
+    ghost = f"{save}.ghost.{COMPLETION_LEVEL}.parking"
+    best_key, stars_key = f"best_time.{COMPLETION_LEVEL}.parking", f"stars.{COMPLETION_LEVEL}.parking"
+    marker = f'"key.write","args":["{best_key}"'.encode()
+    broken = before = after = 0
+    for trial in range(trials):
+        fresh_start(base_db, save, trace)
+        for stale in (ghost, ghost + ".tmp"):
+            if os.path.exists(stale):
+                os.remove(stale)
+        game = run(binary, script, save, trace)
+        seen = b""
+        while game.poll() is None and marker not in seen:
+            with open(trace, "rb") if os.path.exists(trace) else open(os.devnull, "rb") as f:
+                seen = f.read()
+        # At once, or a little later: before the frame's commit, or after it.
+        if trial % 2:
+            time.sleep(rng.uniform(0, 0.02))
+        game.send_signal(signal.SIGKILL)
+        game.wait()
+        store = read_store(save)
+        if isinstance(store, str):
+            print(f"completion trial {trial}: {store}")
+            broken += 1
+            continue
+        parts = {
+            "reward": store.get("coins", 0) == base.get("coins", 0) + REWARD,
+            "unlock": store.get("levels", 0) == COMPLETION_LEVEL + 1,
+            "best time": best_key in store,
+            "stars": store.get(stars_key, 0) > 0,
+        }
+        if len(set(parts.values())) != 1:
+            print(f"completion trial {trial}: " + ", ".join(f"{k} {'kept' if v else 'missing'}" for k, v in parts.items()))
+            broken += 1
+        elif not ghost_whole(ghost):
+            print(f"completion trial {trial}: the ghost file is not whole")
+            broken += 1
+        elif parts["reward"]:
+            after += 1
+        else:
+            before += 1
+    return broken, before, after
 
 
 def same_value(stored, traced):
@@ -126,7 +217,7 @@ def same_value(stored, traced):
 def holds(store, base, writes):
     """True when the save file holds exactly `writes` on top of `base`."""
     expected = dict(base)
-    for _, key, value, _, _ in writes:
+    for _, key, value, *_ in writes:
         expected[key] = value
     if set(store) != set(expected):
         return False
@@ -137,6 +228,7 @@ def holds(store, base, writes):
 def broken_invariants(store, base, writes, prices, adverts):
     paid = writes[-1][3] if writes else 0
     car = writes[-1][4] if writes else 0
+    finished = writes[-1][5] if writes else 0
     found = []
     owned = lambda truck: store.get(f"BuyVehicle{truck}", 0) == 1
     spent = prices[BOUGHT] if owned(BOUGHT) and not base.get(f"BuyVehicle{BOUGHT}") else 0
@@ -147,6 +239,13 @@ def broken_invariants(store, base, writes, prices, adverts):
         found.append(f"truck {UNLOCKED} is owned after {car} of its {adverts[UNLOCKED]} adverts")
     if store.get("levels", 0) < base.get("levels", 0):
         found.append(f"levels {store.get('levels')} is lower than before ({base.get('levels')})")
+    for level in range(1, LEVELS + 1):
+        # The session finishes levels 1 to LEVELS in order, each once, in parking mode.
+        rewarded = level <= finished
+        best, stars = f"best_time.{level}.parking" in store, f"stars.{level}.parking" in store
+        if best != rewarded or stars != rewarded:
+            found.append(f"level {level}: reward {'paid' if rewarded else 'not paid'}, best time "
+                         f"{'kept' if best else 'missing'}, stars {'kept' if stars else 'missing'}")
     return found
 
 
@@ -183,6 +282,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--trials", type=int, default=100)
+    parser.add_argument("--completion-trials", type=int, default=20)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -215,8 +315,9 @@ def main():
             sys.exit("the reference session's save file is wrong: "
                      + "; ".join(broken_invariants(final, base, reference, prices, adverts) or ["writes missing"]))
         if final.get(f"BuyVehicle{BOUGHT}") != 1 or final.get(f"BuyVehicle{UNLOCKED}") != 1 or \
-                final.get("levels", 0) != base.get("levels", 0) + LEVELS:
-            sys.exit("the reference session does not buy a truck, unlock one and finish its levels")
+                final.get("levels", 0) != base.get("levels", 0) + LEVELS or \
+                any(f"best_time.{level}.parking" not in final for level in range(1, LEVELS + 1)):
+            sys.exit("the reference session does not buy a truck, unlock one and finish its levels with their best times")
 
         broken = failures = finished = 0
         seen = []
@@ -246,7 +347,11 @@ def main():
         print(f"crash trials: {args.trials} trials, {broken} broken, {failures} other failures; session of "
               f"{len(reference)} writes in {duration:.2f} s; {mid} killed mid-session, {seen.count(0)} before the "
               f"first write, {finished} had ended before the kill")
-        sys.exit(1 if broken or failures else 0)
+        finish_broken, before, after = completion_trials(args.binary, work, base_db, base, args.completion_trials,
+                                                          rng)
+        print(f"completion trials: {args.completion_trials} killed in the finishing frame, {finish_broken} broken; "
+              f"{before} before its commit, {after} after it")
+        sys.exit(1 if broken or failures or finish_broken else 0)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

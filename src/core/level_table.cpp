@@ -30,6 +30,13 @@ int whole(const nlohmann::json& row, std::size_t index, const std::string& name,
   return j.get<int>();
 }
 
+double seconds(const nlohmann::json& row, std::size_t index, const std::string& name, double most) {
+  const nlohmann::json& j = column(row, index, name);
+  if (!j.is_number() || !(j.get<double>() > 0.0) || j.get<double>() > most)
+    fail(index, name, "expected a number of seconds above 0 and at most " + std::to_string(most));
+  return j.get<double>();
+}
+
 std::string text(const nlohmann::json& row, std::size_t index, const std::string& name, bool may_be_null) {
   const nlohmann::json& j = column(row, index, name);
   if (may_be_null && j.is_null()) return {};
@@ -50,6 +57,8 @@ std::vector<LevelRow> read(const nlohmann::json& doc) {
     r.level = whole(j, i, "level", 1);
     if (r.level != static_cast<int>(i) + 1) fail(i, "level", "rows are numbered 1, 2, … in order");
     r.limit = whole(j, i, "limit", 1);
+    r.two_stars = seconds(j, i, "two_stars", r.limit);
+    r.three_stars = seconds(j, i, "three_stars", r.two_stars);
     const nlohmann::json& next = column(j, i, "next");
     if (!next.is_null()) r.next = whole(j, i, "next", 1);
     r.receiver = text(j, i, "receiver", true);

@@ -9,11 +9,13 @@ namespace haulage {
 
 struct LevelRow {
   int level = 0;
-  int limit = 0;         // the countdown, in whole seconds
-  int next = 0;          // the level the complete panel's Next opens; 0: back to the menu
-  std::string receiver;  // the class whose instance a rewarded advert reaches; empty: none
-  std::string title;     // the start panel's heading
-  std::string goal;      // the start panel's instructions
+  int limit = 0;             // the countdown, in whole seconds
+  double three_stars = 0.0;  // a finish in fewer seconds earns three stars,
+  double two_stars = 0.0;    // in fewer than these two, else one
+  int next = 0;              // the level the complete panel's Next opens; 0: back to the menu
+  std::string receiver;      // the class whose instance a rewarded advert reaches; empty: none
+  std::string title;         // the start panel's heading
+  std::string goal;          // the start panel's instructions
 };
 
 // The rows in level order, numbered 1, 2, … without gaps. Read from the data folder on first

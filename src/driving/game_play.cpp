@@ -4,6 +4,8 @@
 #include "core/level_table.h"
 #include "core/progress_load.h"
 #include "core/services.h"
+#include "driving/best_times.h"
+#include "driving/ghost_run.h"
 #include "driving/timer_test.h"
 #include "menu/main_menu.h"
 #include "platform/ads/ad_service.h"
@@ -28,6 +30,9 @@ HL_DECLARE(GamePlay) {
       .field("levelCompletePanel", &GamePlay::levelCompletePanel)
       .field("rewardText", &GamePlay::rewardText)
       .field("timeTakenText", &GamePlay::timeTakenText)
+      .field("bestTimeText", &GamePlay::bestTimeText)
+      .field("newBestText", &GamePlay::newBestText)
+      .field("starsText", &GamePlay::starsText)
       .field("ControlBtns", &GamePlay::ControlBtns)
       .field("loadingSlider", &GamePlay::loadingSlider)
       .field("loadingCountText", &GamePlay::loadingCountText)
@@ -207,13 +212,28 @@ void GamePlay::LevelComplete() {
   haulage::key::add(haulage::key::coins, kCompletionReward);
   if (hl::VehicleController* vehicle = player()) vehicle->stop_engine();
   if (rewardText) rewardText->set_text("+" + std::to_string(kCompletionReward) + "$");
-  if (timeTakenText) {
-    TimerTest* t = TimerTest::Instance.get();
-    timeTakenText->set_text(t ? "Time taken " + t->time_taken() : "");
-  }
+  show_finish();
   levelCompletePanel->set_active(true);
   haulage::change_banner(haulage::kBannerPanel);
   haulage::log_event("LevelComplete", level_text(), "");
+}
+
+// The best time and its stars are written in the frame that pays the reward, so that the save
+// file never holds one without the other.
+void GamePlay::show_finish() {
+  TimerTest* t = TimerTest::Instance.get();
+  const haulage::Finish finish =
+      haulage::record_finish(MainMenu::levelNo, static_cast<int>(MainMenu::myMode), t ? t->seconds_taken() : 0.0);
+  if (finish.new_best)
+    if (GhostRun* ghost = GhostRun::Instance.get()) ghost->keep_as_best(finish.seconds);
+  if (timeTakenText) timeTakenText->set_text(t ? "Time taken " + t->time_taken() : "");
+  if (bestTimeText) bestTimeText->set_text("Best " + haulage::minutes_seconds(finish.best));
+  if (newBestText) newBestText->set_text(finish.new_best ? "New best" : "");
+  if (starsText) {
+    std::string stars;
+    for (int i = 0; i < 3; ++i) stars += i < finish.stars ? "\u2605" : "\u2606";
+    starsText->set_text(stars);
+  }
 }
 
 void GamePlay::LevelFail() {

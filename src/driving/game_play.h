@@ -26,8 +26,10 @@ class GamePlay : public hl::Behaviour {
 
   // Level attempt.
   hl::ObjectRef LoadingPanel, pausePanel, levelFailPanel, levelCompletePanel;
-  // The complete panel's reward and the time the level took.
+  // The complete panel's reward and the time the level took; the level's best in this mode,
+  // a line that says when this run is it, and the stars the best earned.
   hl::Ref<hl::Text> rewardText, timeTakenText;
+  hl::Ref<hl::Text> bestTimeText, newBestText, starsText;
   hl::ObjectRef ControlBtns;
   std::shared_ptr<hl::AsyncLoad> async;
   hl::Ref<hl::Slider> loadingSlider;
@@ -106,6 +108,7 @@ class GamePlay : public hl::Behaviour {
  private:
   void leave_for(const std::string& scene);
   void freeze_player_for_result();
+  void show_finish();
   void show_top_speed();
   void rear_view(bool on);
   hl::ChaseCamera* chase_camera() const;

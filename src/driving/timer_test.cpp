@@ -67,6 +67,15 @@ void TimerTest::start() {
   levelcointext->set_text(" " + std::to_string(levelcoin));
 }
 
+namespace haulage {
+
+std::string minutes_seconds(double seconds) {
+  const long whole = static_cast<long>(std::max(seconds, 0.0));
+  return two_digits(static_cast<float>(whole / 60)) + ":" + two_digits(static_cast<float>(whole % 60));
+}
+
+}  // namespace haulage
+
 // A level number outside the table keeps the text the scene gave the display.
 void TimerTest::LevelsTimer() {
   if (const haulage::LevelRow* row = haulage::level_row(MainMenu::levelNo))
@@ -97,11 +106,13 @@ void TimerTest::update() {
     HitCounttext->set_text(" " + std::to_string(hitCounter));
 }
 
-std::string TimerTest::time_taken() const {
-  double spent = started_at_ < 0.0 ? 0.0 : std::max(0.0, last_running_at_ - started_at_);
-  long whole = static_cast<long>(spent);
-  return two_digits(static_cast<float>(whole / 60)) + ":" + two_digits(static_cast<float>(whole % 60));
+double TimerTest::seconds_taken() const {
+  return started_at_ < 0.0 ? 0.0 : std::max(0.0, last_running_at_ - started_at_);
 }
+
+double TimerTest::elapsed() const { return started_at_ < 0.0 ? 0.0 : hl::engine().clock.game_time() - started_at_; }
+
+std::string TimerTest::time_taken() const { return haulage::minutes_seconds(seconds_taken()); }
 
 hl::Task TimerTest::loadFail() {
   hl::engine().clock.set_scale(0.0);

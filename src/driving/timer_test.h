@@ -11,6 +11,13 @@ namespace hl {
 class Text;
 }
 
+namespace haulage {
+
+// Whole minutes and seconds, as the complete panel shows a time: 65.8 as "01:05".
+std::string minutes_seconds(double seconds);
+
+}  // namespace haulage
+
 class TimerTest : public hl::Behaviour {
   HL_CLASS(TimerTest, hl::Behaviour)
  public:
@@ -36,6 +43,12 @@ class TimerTest : public hl::Behaviour {
   // countdown's first running frame to its last, so the films between count and pauses and the
   // closing scene after the finish stopped the clock do not.
   std::string time_taken() const;
+  // The same span in seconds.
+  double seconds_taken() const;
+  // Game seconds since the countdown's first running frame began, while it has begun; a run's
+  // recording and its ghost keep this time.
+  bool begun() const { return started_at_ >= 0.0; }
+  double elapsed() const;
 
   void LevelsTimer();
   hl::Task loadFail();

@@ -21,6 +21,9 @@ TEST_F(GameTest, TheTableHoldsTwentyLevelsWithTheirLimitsNextLevelsAndReceivers)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->level, n);
     EXPECT_EQ(row->limit, n <= 10 ? 480 : n <= 18 ? 200 : n == 19 ? 185 : 180);
+    // Stars: three under half the limit, two under three quarters of it.
+    EXPECT_DOUBLE_EQ(row->three_stars, row->limit / 2.0);
+    EXPECT_DOUBLE_EQ(row->two_stars, row->limit * 3.0 / 4.0);
     // Level 8 and the last lead back to the menu.
     EXPECT_EQ(row->next, n == 8 || n == 20 ? 0 : n + 1);
     const char* receiver = n == 1   ? "PlazaSceness"
@@ -51,7 +54,8 @@ class BadLevelTable : public ::testing::Test {
 };
 
 TEST_F(BadLevelTable, NamesTheRowAndColumn) {
-  const std::string good = R"("limit": 60, "next": null, "receiver": null, "title": "Level 1", "goal": "Park.")";
+  const std::string good =
+      R"("limit": 60, "three_stars": 30, "two_stars": 45, "next": null, "receiver": null, "title": "Level 1", "goal": "Park.")";
   struct Case {
     std::string table;
     const char* message;
@@ -66,14 +70,22 @@ TEST_F(BadLevelTable, NamesTheRowAndColumn) {
        "levels[0].limit: expected a whole number"},
       {R"({"levels": [{"level": 1, "next": null, "receiver": null, "title": "T", "goal": "G"}]})",
        "levels[0].limit: missing"},
-      {R"({"levels": [{"level": 1, "limit": 60, "next": 2, "receiver": null, "title": "T", "goal": "G"}]})",
+      {R"({"levels": [{"level": 1, "limit": 60, "two_stars": 45, "next": null, "receiver": null, "title": "T", "goal": "G"}]})",
+       "levels[0].three_stars: missing"},
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 30, "two_stars": 61, "next": null, "receiver": null, "title": "T", "goal": "G"}]})",
+       "levels[0].two_stars: expected a number of seconds above 0 and at most 60"},
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 50, "two_stars": 45, "next": null, "receiver": null, "title": "T", "goal": "G"}]})",
+       "levels[0].three_stars: expected a number of seconds above 0 and at most 45"},
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 0, "two_stars": 45, "next": null, "receiver": null, "title": "T", "goal": "G"}]})",
+       "levels[0].three_stars: expected a number of seconds above 0"},
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 30, "two_stars": 45, "next": 2, "receiver": null, "title": "T", "goal": "G"}]})",
        "levels[0].next: names no level of the table"},
-      {R"({"levels": [{"level": 1, "limit": 60, "next": null, "receiver": "Nobody", "title": "T", "goal": "G"}]})",
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 30, "two_stars": 45, "next": null, "receiver": "Nobody", "title": "T", "goal": "G"}]})",
        R"(levels[0].receiver: no class "Nobody" takes a rewarded advert's reward)"},
       // A class that exists but continues no advert is no receiver either.
-      {R"({"levels": [{"level": 1, "limit": 60, "next": null, "receiver": "TimerTest", "title": "T", "goal": "G"}]})",
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 30, "two_stars": 45, "next": null, "receiver": "TimerTest", "title": "T", "goal": "G"}]})",
        R"(no class "TimerTest" takes)"},
-      {R"({"levels": [{"level": 1, "limit": 60, "next": null, "receiver": null, "title": "", "goal": "G"}]})",
+      {R"({"levels": [{"level": 1, "limit": 60, "three_stars": 30, "two_stars": 45, "next": null, "receiver": null, "title": "", "goal": "G"}]})",
        "levels[0].title: expected a text"},
   };
   for (const Case& c : cases) {
@@ -92,7 +104,8 @@ TEST_F(BadLevelTable, NamesTheRowAndColumn) {
 
 // Each engine reads the table of its own data folder.
 TEST_F(BadLevelTable, ANewEngineReadsItsOwnTable) {
-  write(R"({"levels": [{"level": 1, "limit": 60, "next": null, "receiver": null, "title": "T", "goal": "G"}]})");
+  write(
+      R"({"levels": [{"level": 1, "limit": 60, "three_stars": 30, "two_stars": 45, "next": null, "receiver": null, "title": "T", "goal": "G"}]})");
   {
     hl::Engine engine(hl::EngineOptions{dir, "", true, 1});
     EXPECT_EQ(haulage::level_count(), 1);
