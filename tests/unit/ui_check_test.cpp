@@ -18,6 +18,7 @@
 #include "platform/ads/ad_service.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/world.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_system.h"
@@ -219,6 +220,28 @@ TEST_F(UiCheck, EveryDrivingPanelInEveryState) {
   expect_clean(found);
 }
 
+// Each level's start panel with its goal, as the level opens or after its opening tour: the goal
+// stays inside the panel's box and the panel leaves the driving display's rows alone.
+TEST_F(UiCheck, EveryLevelsStartPanel) {
+#if !HAULAGE_HAS_WINDOW
+  GTEST_SKIP() << "text sizes come from the window's font";
+#endif
+  engine.device.internet_reachable = false;
+  hl::set_control_type(hl::ControlType::TouchButtons);
+  std::vector<std::string> found;
+  for (int n = 1; n <= 20; ++n) {
+    MainMenu::levelNo = n;
+    open("GamePlay");
+    const std::string level = "Level" + std::to_string(n);
+    hl::SceneObject& panel = object(level + "/Intro/StartPanel");
+    for (int f = 0; f < 60 * 40 && !panel.active_in_hierarchy(); f += 30) frames(30);
+    frames(120);  // the level's opening fade has cleared; the panel waits for Start
+    ASSERT_TRUE(panel.active_in_hierarchy()) << level << " shows no start panel";
+    for (std::string& p : problems(level + " start panel")) found.push_back(std::move(p));
+  }
+  expect_clean(found);
+}
+
 // The missions' own panels over the driving display, each in the level that has it and with
 // the driving controls hidden as the mission hides them: the oil pump's and the log yard's
 // payment panels.
@@ -254,6 +277,49 @@ TEST_F(UiCheck, EveryMissionPanelOverTheDrivingDisplay) {
     for (std::string& p : problems(s.name)) found.push_back(std::move(p));
   }
   expect_clean(found);
+}
+
+// A popup that waits for an answer while the truck is on the road stands in the top 40% of the
+// screen or in a side's 30%, never over the middle of the view where the road ahead is. At the
+// largest UI scale the dashboard alone takes a third of the height: there the popup ends above
+// the screen's middle.
+TEST_F(UiCheck, PopupsThatWaitStandClearOfTheRoadAhead) {
+  engine.device.internet_reachable = false;
+  auto level = [&](int n) {
+    hl::set_control_type(hl::ControlType::TouchButtons);
+    MainMenu::levelNo = n;
+    open("GamePlay");
+    frames(60 * 30);
+    if (object("Intro/StartPanel").active_in_hierarchy()) click("Intro/StartPanel/Start");
+  };
+  struct Case {
+    const char* name;
+    int level;
+    const char* popup;  // the object whose picture is the popup's box
+  };
+  const Case cases[] = {
+      {"toll", 3, "Toll/Popup/Panel"},
+      {"trailer coupled, level 1", 1, "Hitch/Popup/Panel"},
+      {"trailer coupled, level 7", 7, "Hitch/Popup/Panel"},
+      {"coupling point CLoader", 6, "Coupling/Trailers/T6CLoader/Popup"},
+      {"coupling point D_Truck", 8, "Coupling/Trailers/T8D_Truck/Popup"},
+  };
+  for (const Case& c : cases) {
+    level(c.level);
+    hl::SceneObject& popup = object(c.popup);
+    for (hl::SceneObject* o = &popup; o; o = o->parent().get()) o->set_active(true);
+    frames(2);
+    const hl::Image* box = popup.get<hl::Image>();
+    ASSERT_NE(box, nullptr) << c.name;
+    for (int percent : {60, 100, 130}) {
+      glm::vec2 canvas = glm::vec2(1280.0f, 720.0f) / (static_cast<float>(percent) / 100.0f);
+      glm::vec4 r = hl::layout_rect(*box, canvas);
+      bool top = r.y >= (percent > 100 ? 0.5f : 0.6f) * canvas.y;
+      bool side = r.x + r.z <= 0.3f * canvas.x || r.x >= 0.7f * canvas.x;
+      EXPECT_TRUE(top || side) << c.name << " at " << percent << "%: [" << r.x << ", " << r.y << ", " << r.z << ", "
+                               << r.w << "] on " << canvas.x << "x" << canvas.y;
+    }
+  }
 }
 
 }  // namespace

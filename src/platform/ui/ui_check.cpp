@@ -15,8 +15,11 @@ namespace {
 
 // Overlaps smaller than this, in canvas units, are anti-aliasing, not a fault.
 constexpr float kSlack = 1.0f;
-// An image at least this opaque hides what it covers.
+// An image at least this opaque spoils what is drawn under it. It hides what it covers when it
+// is wholly opaque, or when it dims the whole screen behind a modal panel; a panel's box a
+// little see-through still shows the level numbers behind it.
 constexpr float kOpaque = 0.5f;
+constexpr float kSolid = 0.999f;
 
 bool overlap(glm::vec4 a, glm::vec4 b) {
   glm::vec4 i = intersect_rects(a, b);
@@ -46,6 +49,11 @@ bool interactive(const SceneObject& o) {
 const Image* opaque_image(const SceneObject& o) {
   const Image* i = o.get<Image>();
   return i && i->enabled() && i->color.a >= kOpaque ? i : nullptr;
+}
+
+bool hides(const SceneObject& o, glm::vec4 rect, glm::vec2 canvas) {
+  const Image* i = opaque_image(o);
+  return i && (i->color.a >= kSolid || contains(rect, {0, 0, canvas.x, canvas.y}));
 }
 
 // `rect` is what shows of the widget: inside a scroll list, the part in its viewport.
@@ -79,7 +87,9 @@ class Checker {
 
   std::vector<std::string> run() {
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (in_advert(*items_[i].object) || hidden(i)) continue;
+      if (in_advert(*items_[i].object)) continue;
+      see_through(i);
+      if (hidden(i)) continue;
       if (interactive(*items_[i].object) && reachable(i)) controls(i);
       if (const Text* t = items_[i].object->get<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0)
         text(i, *t);
@@ -97,10 +107,58 @@ class Checker {
   // Wholly under an opaque image drawn later (adverts aside: they are checked on their own).
   bool hidden(std::size_t i) const {
     for (std::size_t j = i + 1; j < items_.size(); ++j)
-      if (opaque_image(*items_[j].object) && !in_advert(*items_[j].object) &&
+      if (hides(*items_[j].object, items_[j].rect, canvas_) && !in_advert(*items_[j].object) &&
           !related(*items_[i].object, *items_[j].object) && contains(items_[j].rect, items_[i].rect))
         return true;
     return false;
+  }
+
+  // The panel a text sits on: the last picture drawn before it among its siblings that lies
+  // under its middle (a dialog's box beside its texts), else the nearest parent that paints.
+  const Item* backing(std::size_t i) const {
+    const SceneObject& o = *items_[i].object;
+    glm::vec4 r = items_[i].full;
+    glm::vec2 middle{r.x + r.z / 2, r.y + r.w / 2};
+    for (std::size_t j = i; j-- > 0;) {
+      const SceneObject& other = *items_[j].object;
+      const Image* box = other.get<Image>();
+      glm::vec4 b = items_[j].full;
+      if (other.parent() == o.parent() && box && box->enabled() && box->color.a > 0 && !other.get<Text>() &&
+          !other.get<Button>() && middle.x >= b.x && middle.x <= b.x + b.z && middle.y >= b.y && middle.y <= b.y + b.w)
+        return &items_[j];
+    }
+    for (const SceneObject* p = o.parent().get(); p; p = p->parent().get())
+      for (std::size_t j = i; j-- > 0;)
+        if (items_[j].object == p) {
+          if (const Image* box = p->get<Image>(); box && box->enabled() && box->color.a > 0) return &items_[j];
+          break;
+        }
+    return nullptr;
+  }
+
+  // A panel's box drawn over a text but not wholly opaque lets it show through, dimmed behind
+  // a modal backdrop or not.
+  void see_through(std::size_t i) {
+    const SceneObject& o = *items_[i].object;
+    const Text* t = o.get<Text>();
+    if (!t || !t->enabled() || t->text.empty() || t->color.a <= 0) return;
+    glm::vec4 drawn = drawn_box(items_[i].rect, *t);
+    glm::vec4 screen{0, 0, canvas_.x, canvas_.y};
+    for (std::size_t j = i + 1; j < items_.size(); ++j) {
+      const Image* cover = opaque_image(*items_[j].object);
+      if (cover && cover->color.a >= kSolid && !related(o, *items_[j].object) && contains(items_[j].rect, drawn))
+        return;
+    }
+    for (std::size_t j = i + 1; j < items_.size(); ++j) {
+      const SceneObject& other = *items_[j].object;
+      const Image* box = opaque_image(other);
+      if (!box || box->color.a >= kSolid || other.get<Button>() || contains(items_[j].rect, screen) ||
+          related(o, other) || in_advert(other) || !overlap(drawn, items_[j].rect))
+        continue;
+      report("text " + object_path(o) + " \"" + t->text + "\" shows through " + object_path(other) + " " +
+             describe(items_[j].rect));
+      return;
+    }
   }
 
   // A press somewhere on the control reaches it.
@@ -162,6 +220,9 @@ class Checker {
     glm::vec4 screen{0, 0, canvas_.x, canvas_.y};
     if (!overlap(screen, drawn)) return;  // slid off the screen, like a closed side panel's
     if (!contains(screen, drawn)) report(name + " " + describe(drawn) + " is cut by the canvas");
+    if (const Item* panel = backing(i); panel && !contains(panel->full, drawn))
+      report(name + " " + describe(drawn) + " runs outside its panel " + object_path(*panel->object) + " " +
+             describe(panel->full));
     for (std::size_t j = i + 1; j < items_.size(); ++j) {
       const SceneObject& other = *items_[j].object;
       if (related(o, other) || in_advert(other)) continue;

@@ -1,6 +1,7 @@
 // Layout checks of what the widgets show on a canvas: controls drawn over each other, texts
-// cut by their rectangle or the canvas or drawn under another widget, and adverts over the
-// controls and texts of the screen.
+// cut by their rectangle or the canvas, running outside the panel they sit on or drawn under
+// another widget (one not wholly opaque shows them through), and adverts over the controls and
+// texts of the screen.
 #pragma once
 
 #include <functional>
