@@ -162,6 +162,21 @@ class Route:
         return best
 
 
+
+# A goal line of the start panel holds this many letters at its font size.
+GOAL_LINE = 72
+
+
+def goal_lines(text):
+    """The goal split at spaces into lines of at most GOAL_LINE letters."""
+    lines = [""]
+    for word in text.split():
+        if lines[-1] and len(lines[-1]) + 1 + len(word) > GOAL_LINE:
+            lines.append(word)
+        else:
+            lines[-1] = f"{lines[-1]} {word}" if lines[-1] else word
+    return lines
+
 class Level:
     """One level template: the route, what stands on it and the start panel."""
 
@@ -529,19 +544,25 @@ class Level:
             return self.intro
         panel_state = {} if self.start_panel_shown else {"active": False}
         # The start panel's backdrop dims the driving display and takes its presses until
-        # Start is pressed; the panel's box is its first child.
+        # Start is pressed; the panel's box is its first child. The box is opaque, so that no
+        # popup of the level shows through it, and stays below the dashboard's two rows and
+        # above the bottom banner at every UI scale. Texts are drawn on one line each, so a
+        # long goal takes two.
+        goal = []
+        for i, line in enumerate(goal_lines(self.row["goal"])):
+            goal.append({"name": "Goal" if i == 0 else f"Goal{i + 1}", "components": [
+                {"type": "Text", "text": line, "rect": [-450, -14 - 34 * i, 900, 32], "font_size": 20}]})
         return {"name": "Intro", "id": "intro", "components": [
             {"type": "Cutscene", "startInstuctionpanel": "#intro/StartPanel"}], "children": [
             {"name": "StartPanel", **panel_state, "components": [
                 {"type": "Image", "stretch": True, "color": [0, 0, 0, 0.5]}], "children": [
                 {"name": "Box", "components": [
-                    {"type": "Image", "rect": [-470, -200, 940, 400], "color": [0.08, 0.1, 0.14, 0.92]}]},
+                    {"type": "Image", "rect": [-470, -200, 940, 285], "color": [0.08, 0.1, 0.14, 1]}]},
                 {"name": "Title", "components": [
-                    {"type": "Text", "text": self.row["title"], "rect": [-300, 110, 600, 60], "font_size": 40}]},
-                {"name": "Goal", "components": [
-                    {"type": "Text", "text": self.row["goal"], "rect": [-450, -10, 900, 100], "font_size": 20}]},
+                    {"type": "Text", "text": self.row["title"], "rect": [-300, 28, 600, 50], "font_size": 38}]},
+                *goal,
                 {"name": "Start", "components": [
-                    {"type": "Image", "rect": [-110, -170, 220, 70], "color": [0.15, 0.6, 0.2, 1]},
+                    {"type": "Image", "rect": [-110, -186, 220, 64], "color": [0.15, 0.6, 0.2, 1]},
                     {"type": "Button", "on_click": [{"target": "#intro", "call": "Cutscene.Khtm"}]}], "children": [
                     {"name": "Label", "components": [
                         {"type": "Text", "text": "Start", "rect": [-100, -30, 200, 60], "font_size": 30}]}]}]}]}

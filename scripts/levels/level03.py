@@ -17,23 +17,19 @@ def toll(lv, pose):
              "children": [{"name": "Mesh", "scale": kit.r3([w / 6.0, 1, 1]), "components": [
                  {"type": "MeshRenderer", "mesh": "barrier_bar.gltf"}]}]},
             {"name": "Panel", "components": [
-                {"type": "Image", "anchor": trailers.POPUP_ANCHOR, "rect": [-300, -360, 600, 160],
-                 "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
-                {"name": "Title", "components": [
-                    {"type": "Text", "text": "Toll road", "rect": [-280, 30, 560, 44], "font_size": 34}]},
-                {"name": "Body", "components": [
-                    {"type": "Text", "text": "Pay 200 coins or watch an advert to open the toll.",
-                     "rect": [-280, -10, 560, 36], "font_size": 22}]},
+                {"type": "Image", "anchor": trailers.POPUP_ANCHOR, "rect": trailers.POPUP_RECT,
+                 "color": trailers.POPUP_COLOUR}], "children": trailers.popup_texts(
+                     "Toll road", "Pay 200 coins or watch an advert to open the toll.", width=560) + [
                 {"name": "Pay", "components": [
-                    {"type": "Image", "rect": [-250, -72, 220, 52], "color": [0.15, 0.6, 0.2, 1]},
+                    {"type": "Image", "rect": [220, 2, 150, 36], "color": [0.15, 0.6, 0.2, 1]},
                     {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Cash"}]}], "children": [
                     {"name": "Label", "components": [
-                        {"type": "Text", "text": "Pay 200$", "rect": [-100, -25, 200, 50], "font_size": 24}]}]},
+                        {"type": "Text", "text": "Pay 200$", "rect": [-70, -17, 140, 34], "font_size": 20}]}]},
                 {"name": "Watch", "components": [
-                    {"type": "Image", "rect": [30, -72, 220, 52], "color": [0.2, 0.4, 0.8, 1]},
+                    {"type": "Image", "rect": [220, -40, 150, 36], "color": [0.2, 0.4, 0.8, 1]},
                     {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Reward"}]}], "children": [
                     {"name": "Label", "components": [
-                        {"type": "Text", "text": "Watch advert", "rect": [-100, -25, 200, 50], "font_size": 24}]}]}]}]},
+                        {"type": "Text", "text": "Watch advert", "rect": [-70, -17, 140, 34], "font_size": 20}]}]}]}]},
         {"name": "Booth", "position": kit.r3([w / 2 + 2.5, 1.5, -3]), "components": [
             {"type": "MeshRenderer", "mesh": "box", "size": [2.4, 3, 2.4], "materials": [{"color": [0.85, 0.85, 0.8, 1]}]},
             {"type": "BoxCollider", "size": [2.4, 3, 2.4]}]}]}, pose, keep_clear=12)

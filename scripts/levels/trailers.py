@@ -162,23 +162,36 @@ def fade(name="Fade"):
         {"type": "Image", "rect": [-700, -400, 1400, 800], "color": [0.02, 0.02, 0.03, 1]}]}
 
 
-# Mission popups hang from the screen's top edge just below the driving display's top bar, and
-# are short enough to clear the controls along the bottom at every UI scale.
+# Mission popups that wait for an answer hang from the screen's top edge just below the
+# dashboard, a low strip with its button at the side, so that the road ahead stays in view in
+# the middle of the screen at every UI scale.
 POPUP_ANCHOR = [0.5, 1]
-POPUP_RECT = [-260, -360, 520, 160]
+POPUP_RECT = [-380, -272, 760, 84]
+POPUP_COLOUR = [0.08, 0.1, 0.14, 0.95]
+
+
+def popup_texts(title, text, width=540):
+    """The popup's title over its line of text, both from its left edge."""
+    return [
+        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-360, 2, width, 36],
+                                          "font_size": 26, "align": "left"}]},
+        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-360, -36, width, 32],
+                                         "font_size": 18, "align": "left"}]}]
+
+
+def popup_ok_button(on_click):
+    return {"name": "Ok", "components": [
+        {"type": "Image", "rect": [220, -22, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
+        {"type": "Button", "on_click": on_click}], "children": [
+        {"name": "Label", "components": [{"type": "Text", "text": "OK", "rect": [-60, -20, 120, 40], "font_size": 24}]}]}
 
 
 def popup_panel(name, title, text, target):
     """A small panel with an OK button that hides `target` (the panel itself by default)."""
     return {"name": name, "id": target, "components": [
-        {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]},
-        {"type": "PanelSwitch"}], "children": [
-        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 28, 480, 44], "font_size": 30}]},
-        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -14, 480, 36], "font_size": 22}]},
-        {"name": "Ok", "components": [
-            {"type": "Image", "rect": [-70, -72, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
-            {"type": "Button", "on_click": [{"target": f"#{target}", "call": "PanelSwitch.Hide"}]}], "children": [
-            {"name": "Label", "components": [{"type": "Text", "text": "OK", "rect": [-60, -20, 120, 40], "font_size": 24}]}]}]}
+        {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": POPUP_COLOUR},
+        {"type": "PanelSwitch"}], "children": popup_texts(title, text) + [
+        popup_ok_button([{"target": f"#{target}", "call": "PanelSwitch.Hide"}])]}
 
 
 def hitching_spot(lv, pose, tag, next_goal, next_parking, sid="hitch", bay_side=1):
@@ -344,14 +357,9 @@ def coupling_point(lv, pose, tag, sid="coupling"):
 def popup_ok(pid, title, text, sid):
     """The coupling point's popup: its OK button calls PopupOk."""
     return {"name": "Popup", "id": pid, "components": [
-        {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": [0.08, 0.1, 0.14, 0.92]}], "children": [
-        {"name": "Title", "components": [{"type": "Text", "text": title, "rect": [-240, 28, 480, 44], "font_size": 30}]},
-        {"name": "Body", "components": [{"type": "Text", "text": text, "rect": [-240, -14, 480, 36], "font_size": 22}]},
-        {"name": "Ok", "components": [
-            {"type": "Image", "rect": [-70, -72, 140, 44], "color": [0.15, 0.6, 0.2, 1]},
-            {"type": "Button", "on_click": [{"target": f"#{sid}/Point", "call": "MTrailerAttachment.PopupOk"}]}],
-         "children": [
-            {"name": "Label", "components": [{"type": "Text", "text": "OK", "rect": [-60, -20, 120, 40], "font_size": 24}]}]}]}
+        {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": POPUP_COLOUR}],
+        "children": popup_texts(title, text) + [
+            popup_ok_button([{"target": f"#{sid}/Point", "call": "MTrailerAttachment.PopupOk"}])]}
 
 
 def gate(lv, pose, gid="gate", run_up=25.0):
