@@ -11,8 +11,9 @@ import math
 import os
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "prefabs", "menu", "DanceShow.json")
-# The stage stands well away from the showroom at the origin.
-C = (120.0, 0.0, 0.0)
+# The stage stands beyond the far clip of the showroom at the origin, so that neither camera sees
+# the other's floor floating on its horizon.
+C = (1500.0, 0.0, 0.0)
 R_TRUCK, R_CAM = 13.0, 27.0
 PAINT = [[0.85,0.15,0.1,1],[0.1,0.35,0.85,1],[0.95,0.75,0.1,1],[0.15,0.65,0.25,1],[0.9,0.9,0.92,1],[0.55,0.2,0.7,1]]
 SONGS = ["Song1","Song2","Song3","Song4","Song5","Song6"]

@@ -125,8 +125,8 @@ frame 20 mouse_down 640 470
 frame 21 mouse_up 640 470
 frame 40 mouse_down 640 295
 frame 41 mouse_up 640 295
-frame 60 mouse_down 280 538
-frame 61 mouse_up 280 538
+frame 60 mouse_down 280 585
+frame 61 mouse_up 280 585
 frame 400 screenshot $work/level_list.png
 frame 400 mouse_move 640 400
 frame 401 wheel -3
