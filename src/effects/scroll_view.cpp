@@ -7,3 +7,9 @@ HL_DECLARE(ScrollView) {
 }
 
 void ScrollView::OnCompleteAnimation() { LevelScroll->set_enabled(true); }
+
+// A list reopened where it was left puts other levels under the player's finger than the ones
+// seen last time, and a tap meant for "1" opens "5".
+void ScrollView::on_enable() {
+  if (LevelScroll) LevelScroll->scroll_by(-LevelScroll->scroll());
+}

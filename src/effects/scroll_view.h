@@ -1,4 +1,5 @@
-// Lets the level list scroll once its opening animation is over (bound to the animation's end).
+// Lets the level list scroll once its opening animation is over (bound to the animation's end),
+// and opens the list at its top each time it is shown.
 #pragma once
 
 #include "platform/scene/component.h"
@@ -10,4 +11,7 @@ class ScrollView : public hl::Behaviour {
   hl::Ref<hl::ScrollList> LevelScroll;
 
   void OnCompleteAnimation();
+
+ protected:
+  void on_enable() override;
 };

@@ -151,5 +151,24 @@ TEST_F(Props, LevelListScrollsOnlyAfterTheOpeningAnimation) {
   EXPECT_EQ(list.content->local_position().y, 40.0f);
 }
 
+TEST_F(Props, LevelListReopensAtItsTop) {
+  hl::SceneObject& panel = make("Level panel");
+  auto& list = make("Levels", true, hl::ObjectRef(&panel)).add<hl::ScrollList>();
+  list.content = ref("Content", true, list.object());
+  list.extent = 300.0f;
+  auto& view = list.scene_object().add<ScrollView>();
+  view.LevelScroll = hl::Ref<hl::ScrollList>(&list);
+  frames(1);
+  view.OnCompleteAnimation();
+  list.scroll_by(220.0f);
+  ASSERT_EQ(list.content->local_position().y, 220.0f);
+  panel.set_active(false);
+  frames(1);
+  panel.set_active(true);
+  frames(1);
+  EXPECT_EQ(list.scroll(), 0.0f);
+  EXPECT_EQ(list.content->local_position().y, 0.0f);
+}
+
 }  // namespace
 }  // namespace game::test
