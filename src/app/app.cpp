@@ -11,6 +11,7 @@
 #include "platform/scene/errors.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
+#include "platform/store/save_lock.h"
 
 namespace hl {
 
@@ -71,6 +72,8 @@ int run_engine(const AppOptions& o, bool headless, const std::function<int(Engin
     return 1;
   }
 }
+
+__attribute__((weak)) void show_message_window(const std::string&, const std::string&) {}
 
 __attribute__((weak)) std::unique_ptr<OffscreenCanvas> open_offscreen_canvas(std::string& error) {
   error = "this build has no window code to draw a screenshot with";
@@ -142,12 +145,33 @@ std::optional<int> play_demo_instead(AppOptions& options, const std::string& why
   return run_demo(options, *commands);
 }
 
+// Said once on the terminal, and in a window for a player who started the game from a menu or
+// by a double click and sees no terminal.
+int save_in_use(const AppOptions& o, const SaveLock& lock) {
+  std::string line = "the game is already running with the save " + o.save_file.string();
+  if (lock.holder() > 0) line += " (process " + std::to_string(lock.holder()) + ")";
+  std::fprintf(stderr, "haulage: %s\n", line.c_str());
+  if (!o.headless) {
+    show_message_window("Haulage is already running",
+                        "Haulage is already running with this save:\n" + o.save_file.string() +
+                            "\n\nSwitch to its window, or close it before starting the game again.");
+  }
+  return kExitSaveInUse;
+}
+
 }  // namespace
 
 int app_main(int argc, char** argv) {
   AppOptions options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
   if (options.check_levels) return check_levels(options);
+  // Held until the process ends, before any window opens: each copy of the game writes the
+  // values it holds in memory, so two on one save would undo each other's progress.
+  std::optional<SaveLock> lock;
+  if (!options.save_file.empty()) {
+    lock.emplace(options.save_file);
+    if (lock->outcome() == SaveLock::Outcome::busy) return save_in_use(options, *lock);
+  }
   std::optional<std::vector<console::Command>> commands;
   if (!options.script.empty())
     if (auto status = load_commands(options.script, commands)) return *status;

@@ -68,5 +68,11 @@ int run_engine(const AppOptions& options, bool headless, const std::function<int
 // `script` (parsed from options.script) to its end. Returns std::nullopt when no window can
 // be opened, with the reason in `why` for the caller to tell the player.
 std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script, std::string& why);
+// Shows a message in a window of its own and waits for the player to close it, when the build
+// has the window code and there is a display; does nothing otherwise.
+void show_message_window(const std::string& title, const std::string& text);
+
+// The exit status of a second copy of the game started on a save another copy holds.
+inline constexpr int kExitSaveInUse = 3;
 
 }  // namespace hl

@@ -290,6 +290,10 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
 
 }  // namespace
 
+void show_message_window(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
+
 std::optional<int> run_window(const AppOptions& options, const std::vector<console::Command>* script,
                               std::string& why) {
   SdlSession sdl;
