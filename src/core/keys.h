@@ -25,6 +25,8 @@ inline constexpr std::string_view sound = "sound";
 inline constexpr std::string_view control = "control";
 // Ghost switch of the settings: 0 a level's best run drives beside the player, 1 it does not.
 inline constexpr std::string_view ghost_setting = "GhostSetting";
+// 1 turns the desktop's tip cards off; data/settings.json names it to the ad service.
+inline constexpr std::string_view tip_cards_off = "TipCardsOff";
 
 // A per-truck key: the prefix and the index in decimal ("BuyVehicle2").
 std::string per_truck(std::string_view prefix, int index);

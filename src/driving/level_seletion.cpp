@@ -107,6 +107,8 @@ void LevelSeletion::aim_intro_camera() {
 }
 
 void LevelSeletion::start() {
+  // The desktop cards have tips for particular levels (how coupling works, before level 1's).
+  if (hl::AdService::Instance) hl::AdService::Instance->set_card_context("level" + std::to_string(MainMenu::levelNo));
   hl::Prefs& prefs = hl::prefs();
   SoundSlider->set_value(prefs.get_float(haulage::key::sound_volume, ButtonsSound->volume));
   switch (prefs.get_int(haulage::key::control_index)) {
@@ -131,7 +133,7 @@ void LevelSeletion::RewardAd() {
     internetpanel->set_active(true);
     return;
   }
-  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &LevelSeletion::ABC),
+  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &LevelSeletion::ABC, "Free service"),
                                          hl::ad_action(*this, &LevelSeletion::RewardFail));
 }
 

@@ -18,11 +18,12 @@ namespace {
 // The argument count of each step; expect_text takes the rest of its line as one text.
 const std::map<std::string, std::size_t>& arities() {
   static const std::map<std::string, std::size_t> a = {
-      {"mouse_down", 2},       {"mouse_up", 2},       {"mouse_move", 2}, {"wheel", 1},           {"finger_down", 3},
-      {"finger_move", 3},      {"finger_up", 3},      {"key_down", 1},   {"key_up", 1},          {"pad_attach", 0},
-      {"pad_detach", 0},       {"pad_axis", 2},       {"pad_button", 2}, {"expect_throttle", 1}, {"expect_steer", 1},
-      {"expect_handbrake", 1}, {"expect_touches", 1}, {"expect_key", 2}, {"expect_text", 2},     {"expect_shown", 2},
-      {"expect_pointer", 1},   {"screenshot", 1}};
+      {"mouse_down", 2},     {"mouse_up", 2},           {"mouse_move", 2},   {"wheel", 1},
+      {"finger_down", 3},    {"finger_move", 3},        {"finger_up", 3},    {"key_down", 1},
+      {"key_up", 1},         {"pad_attach", 0},         {"pad_detach", 0},   {"pad_axis", 2},
+      {"pad_button", 2},     {"expect_throttle", 1},    {"expect_steer", 1}, {"expect_handbrake", 1},
+      {"expect_touches", 1}, {"expect_key", 2},         {"expect_text", 2},  {"expect_shown", 2},
+      {"expect_pointer", 1}, {"expect_times_shown", 3}, {"pass", 1},         {"screenshot", 1}};
   return a;
 }
 
@@ -77,9 +78,21 @@ std::string EventScript::load(const std::string& file) {
     std::string extra;
     if (step.args.size() != arity->second || words >> extra)
       return where() + "\"" + step.what + "\" takes " + std::to_string(arity->second) + " arguments";
+    if (step.what == "pass") {
+      double seconds = 0;
+      if (!number(step.args[0], seconds) || seconds <= 0) return where() + "pass takes a number of seconds above 0";
+    }
+    if (step.what == "expect_times_shown") shown_[step.args[0]] = {false, 0};
     steps_.push_back(std::move(step));
   }
   return {};
+}
+
+double EventScript::passed_seconds(long frame) const {
+  double seconds = 0;
+  for (const Step& s : steps_)
+    if (s.frame == frame && s.what == "pass") number(s.args[0], seconds);
+  return seconds;
 }
 
 long EventScript::last_frame() const {
@@ -93,7 +106,7 @@ std::string EventScript::inject(long frame, SDL_Window* window) {
   SDL_GetWindowSize(window, &width, &height);
   Uint32 window_id = SDL_GetWindowID(window);
   for (const Step& s : steps_) {
-    if (s.frame != frame || s.what.rfind("expect_", 0) == 0 || s.what == "screenshot") continue;
+    if (s.frame != frame || s.what.rfind("expect_", 0) == 0 || s.what == "screenshot" || s.what == "pass") continue;
     auto where = [&] { return file_ + ":" + std::to_string(s.line) + ": "; };
     std::vector<double> n;
     for (const std::string& a : s.args) {
@@ -185,7 +198,13 @@ std::string EventScript::inject(long frame, SDL_Window* window) {
   return {};
 }
 
-std::string EventScript::check(long frame, const Input& input, const World& world) const {
+std::string EventScript::check(long frame, const Input& input, const World& world) {
+  for (auto& [name, seen] : shown_) {
+    const SceneObject* o = world.find_by_name(name);
+    bool shown = o && o->active_in_hierarchy();
+    if (shown && !seen.first) ++seen.second;
+    seen.first = shown;
+  }
   for (const Step& s : steps_) {
     if (s.frame != frame || s.what.rfind("expect_", 0) != 0) continue;
     std::string where = file_ + ":" + std::to_string(s.line) + ": ";
@@ -230,6 +249,14 @@ std::string EventScript::check(long frame, const Input& input, const World& worl
       else if (o->active_in_hierarchy() != (s.args[1] == "yes"))
         failure = where + "expected \"" + s.args[0] + "\" " + (s.args[1] == "yes" ? "shown" : "hidden") + ", it is " +
                   (o->active_in_hierarchy() ? "shown" : "hidden");
+    }
+    if (s.what == "expect_times_shown") {
+      double least = 0, most = 0;
+      if (!number(s.args[1], least) || !number(s.args[2], most)) return where + "expect_times_shown takes two counts";
+      int times = shown_[s.args[0]].second;
+      if (times < least || times > most)
+        failure = where + "expected \"" + s.args[0] + "\" to have come up " + s.args[1] + " to " + s.args[2] +
+                  " times, it came up " + std::to_string(times);
     }
     if (!failure.empty()) return failure;
   }

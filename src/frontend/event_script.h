@@ -14,12 +14,17 @@
 //   expect_text OBJECT TEXT...                       the Text of the named object
 //   expect_shown OBJECT yes|no                       whether the named object is active in the scene
 //   expect_pointer none|mouse|touch                  the pointing device used last
+//   expect_times_shown OBJECT MIN MAX                how often the named object has come up so far
+//   pass SECONDS                                     the frame lasts SECONDS of real time, as if the
+//                                                    player sat through them
 //   screenshot FILE                                  saves the frame as drawn, after its checks
 #pragma once
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hl {
@@ -41,8 +46,10 @@ class EventScript {
 
   // Pushes the frame's events before the window polls them; returns an error text.
   std::string inject(long frame, SDL_Window* window);
+  // How long the frame lasts when a step says so; 0 leaves it to the clock.
+  double passed_seconds(long frame) const;
   // Runs the frame's checks once the frame has run; returns the first failure.
-  std::string check(long frame, const Input& input, const World& world) const;
+  std::string check(long frame, const Input& input, const World& world);
   // The files the frame's picture is saved to once it is drawn.
   std::vector<std::string> screenshots(long frame) const;
 
@@ -55,6 +62,8 @@ class EventScript {
   };
   std::string file_;
   std::vector<Step> steps_;
+  // For each object an expect_times_shown names: shown at the last check, and how often it came up.
+  std::map<std::string, std::pair<bool, int>> shown_;
   SDL_Joystick* pad_ = nullptr;
   int pad_index_ = -1;
 };

@@ -6,6 +6,7 @@
 
 #include "frontend/saving_notice.h"
 #include "frontend/ui_layer.h"
+#include "platform/ads/ad_service.h"
 #include "platform/input/input.h"
 
 namespace hl {
@@ -28,7 +29,14 @@ std::string key_name(SDL_Keycode key) {
 InputFrontEnd::InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window)
     : input_(input), ui_(ui), window_(window), file_(controls_path()), controls_(load_controls(file_)), router_(input) {
   apply(false);
+  // The desktop cards name the keys the player has, remapped ones included.
+  ads::set_key_source([this](const std::string& action) {
+    auto it = controls_.keys.find(action);
+    return it == controls_.keys.end() || it->second.empty() ? std::string() : it->second.front();
+  });
 }
+
+InputFrontEnd::~InputFrontEnd() { ads::set_key_source(nullptr); }
 
 void InputFrontEnd::apply(bool save) {
   router_.set_controls(controls_);

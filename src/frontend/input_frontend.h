@@ -20,6 +20,9 @@ class InputFrontEnd {
  public:
   // Loads the control map from controls_path() and applies its UI scale to the layer.
   InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window);
+  ~InputFrontEnd();
+  InputFrontEnd(const InputFrontEnd&) = delete;
+  InputFrontEnd& operator=(const InputFrontEnd&) = delete;
 
   // Before the frame's events: touches that ended go, the others become stationary.
   void begin_frame();

@@ -238,6 +238,7 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
 
           Uint64 now = SDL_GetPerformanceCounter();
           double dt = std::min(static_cast<double>(now - last) / ticks_per_second, kMaxFrameSeconds);
+          if (double passed = events.passed_seconds(frame); passed > 0) dt = passed;
           last = now;
           if (recorder) recorder->before_frame(engine.input);
           engine.run_frame(dt);

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kFreeCoins = 1000;  // what one free-coins advert pays
+
 std::string reward_key(int truck) { return haulage::key::per_truck(haulage::key::reward_car, truck); }
 
 }  // namespace
@@ -31,7 +33,9 @@ void MainMenu::OnCarRewardAd() {
     InternetPanel->set_active(true);
     return;
   }
-  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &MainMenu::VSGiveCarReward),
+  const int left = GiveRewardAdNo.at(carNumber);
+  std::string what = left > 1 ? "1 of " + std::to_string(left) + " adverts for this truck" : "This truck unlocks";
+  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &MainMenu::VSGiveCarReward, std::move(what)),
                                          hl::ad_action(*this, &MainMenu::RewardFail));
 }
 
@@ -40,8 +44,9 @@ void MainMenu::OnFreeRewardAd() {
     InternetPanel->set_active(true);
     return;
   }
-  hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &MainMenu::GiveFreeReward),
-                                         hl::ad_action(*this, &MainMenu::RewardFail));
+  hl::AdService::Instance->show_rewarded(
+      hl::ad_action(*this, &MainMenu::GiveFreeReward, "+" + std::to_string(kFreeCoins) + " coins"),
+      hl::ad_action(*this, &MainMenu::RewardFail));
 }
 
 // The advert watched while the counter shows 1 (or less) unlocks the truck; the counter
@@ -56,7 +61,7 @@ void MainMenu::VSGiveCarReward() {
   CheckCarPurchase();
 }
 
-void MainMenu::GiveFreeReward() { haulage::key::add(haulage::key::coins, 1000); }
+void MainMenu::GiveFreeReward() { haulage::key::add(haulage::key::coins, kFreeCoins); }
 
 void MainMenu::RewardFail() { AdnotavailPanel->set_active(true); }
 

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 
+#include "menu/main_menu.h"
 #include "menu_fixture.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ui/widgets.h"
@@ -21,7 +24,7 @@ class AdCaller : public hl::Behaviour {
   void Reward() { ++rewards; }
   void Fail() { ++failures; }
   void ask() {
-    hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &AdCaller::Reward),
+    hl::AdService::Instance->show_rewarded(hl::ad_action(*this, &AdCaller::Reward, "+5 coins"),
                                            hl::ad_action(*this, &AdCaller::Fail));
   }
 };
@@ -245,6 +248,10 @@ TEST_F(BadAdSettings, NameTheKey) {
       {R"({"removed_key": ""})", "ads.removed_key: needs the store key that removes adverts"},
       {R"({"removed_key": 1})", "ads.removed_key: expected a text"},
       {R"([])", "needs an object 'ads'"},
+      {R"({"cards": []})", "ads.cards: expected an object"},
+      {R"({"cards": {"first_interstitial_seconds": -5}})", "ads.cards.first_interstitial_seconds: must be at least 0"},
+      {R"({"cards": {"tips": {"0": "Drive"}}})", "ads.cards.tips.0: expected an array of texts"},
+      {R"({"cards": {"tips": {"0": [1]}}})", "ads.cards.tips.0: expected an array of texts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ads);
@@ -262,32 +269,156 @@ TEST_F(BadAdSettings, NameTheKey) {
 class LocalAds : public Ads {
  protected:
   LocalAds() : Ads(hl::EngineOptions{kGameData, "", false, 1}) { open("GamePlay"); }
+  // Past the session's first minutes, when a full-screen card may show.
+  void play_minutes(double minutes) { engine.run_frame(minutes * 60.0); }
+  bool card_up() const { return hl::AdService::Instance->interstitial_panel->active_self(); }
+  std::string tip() const { return hl::AdService::Instance->interstitial_text->text; }
 };
 
-TEST_F(LocalAds, InterstitialPanelClosesAfterItsTimeOrByItsButton) {
+TEST_F(LocalAds, InterstitialCardClosesAfterItsTimeOrByItsButton) {
   ASSERT_FALSE(service().scripted());
+  play_minutes(5);
   service().show_interstitial();
-  EXPECT_TRUE(service().interstitial_panel->active_self());
-  frames(179);
-  EXPECT_TRUE(service().interstitial_panel->active_self());
+  EXPECT_TRUE(card_up());
+  EXPECT_FALSE(tip().empty());
+  frames(479);
+  EXPECT_TRUE(card_up());
   frames(1);
-  EXPECT_FALSE(service().interstitial_panel->active_self());
+  EXPECT_FALSE(card_up());
 
-  // A click anywhere on it closes it.
+  // A click anywhere on it closes it, and the first showing's timer leaves the next one be.
+  play_minutes(3);
   service().show_interstitial();
   frames(100);
   service().interstitial_panel->get<hl::Button>()->click();
-  EXPECT_FALSE(service().interstitial_panel->active_self());
+  EXPECT_FALSE(card_up());
+  play_minutes(3);
   service().show_interstitial();
-  frames(150);
-  EXPECT_TRUE(service().interstitial_panel->active_self()) << "the first showing's timer closed the second";
+  frames(400);
+  EXPECT_TRUE(card_up()) << "the first showing's timer closed the second";
 }
 
-TEST_F(LocalAds, RewardedPanelPaysOnlyWhenWatchedToTheEnd) {
+TEST_F(LocalAds, InterstitialCardClosesOnAnyKeyClickOrTouch) {
+  struct Case {
+    const char* what;
+    std::function<void(hl::Input&)> press;
+    std::function<void(hl::Input&)> release;
+  };
+  const Case cases[] = {
+      {"a key", [](hl::Input& in) { in.keys_held.insert("x"); }, [](hl::Input& in) { in.keys_held.clear(); }},
+      {"a click", [](hl::Input& in) { in.mouse_buttons[0] = true; },
+       [](hl::Input& in) { in.mouse_buttons[0] = false; }},
+      {"a touch",
+       [](hl::Input& in) {
+         in.touches.push_back({1, hl::TouchPhase::Began, {10, 10}, {}});
+       },
+       [](hl::Input& in) { in.touches.clear(); }},
+  };
+  hl::Input& in = engine.input;
+  in.keys_held.insert("up");  // a key already held when the card comes up does not close it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    play_minutes(5);
+    service().show_interstitial();
+    frames(30);
+    ASSERT_TRUE(card_up());
+    c.press(in);
+    frames(1);
+    EXPECT_FALSE(card_up());
+    c.release(in);
+    in.keys_held.insert("up");
+  }
+}
+
+TEST_F(LocalAds, InterstitialsWaitForTheFirstMinutesAndThenComeAtMostOnceInAWhile) {
+  // A call the cap turns away is answered as an advert shown and closed at once: the trace
+  // and the caller's flow are the same as when one shows.
+  struct Step {
+    double minutes_before;
+    bool shows;
+  };
+  const Step steps[] = {{0.0, false}, {4.9, false}, {0.2, true}, {1.0, false}, {1.9, false}, {0.2, true}, {3.5, true}};
+  for (const Step& st : steps) {
+    play_minutes(st.minutes_before);
+    mark();
+    service().show_interstitial();
+    EXPECT_EQ(events(), std::vector<std::string>{"ad.show_interstitial"});
+    EXPECT_EQ(card_up(), st.shows) << "at minute " << engine.clock.real_time() / 60.0;
+    service().CloseInterstitial();
+  }
+  EXPECT_EQ(service().interstitial_cards_shown(), 3);
+}
+
+TEST_F(LocalAds, BannersAreTipsForTheScreenTheyAreOn) {
+  hl::ads::set_key_source([](const std::string& action) { return action == "camera" ? std::string("v") : ""; });
+  std::set<std::string> seen;
+  for (int i = 0; i < 12; ++i) {
+    service().hide_all_banners();
+    service().show_banner(0);
+    ASSERT_TRUE(service().banners[0]->active_self());
+    seen.insert(service().banners[0]->find_child("Label")->get<hl::Text>()->text);
+  }
+  hl::ads::set_key_source(nullptr);
+  EXPECT_GT(seen.size(), 3u) << "the driving tips take turns";
+  EXPECT_TRUE(seen.count("Drive Up, brake Down, steer Left and Right")) << "keys the player did not remap";
+  EXPECT_TRUE(seen.count("V changes the view; Space is the handbrake")) << "a remapped key";
+  for (const std::string& t : seen) EXPECT_EQ(t.find('{'), std::string::npos) << t;
+
+  service().hide_all_banners();
+  service().show_banner(2);
+  std::string panel_tip = service().banners[2]->find_child("Label")->get<hl::Text>()->text;
+  EXPECT_FALSE(panel_tip.empty());
+  EXPECT_EQ(seen.count(panel_tip), 0u) << "a result panel has tips of its own";
+}
+
+TEST_F(LocalAds, LevelOneOpensWithHowCouplingWorks) {
+  const std::string coupling = "Drive onto the marked spot by the trailer to couple it";
+  auto first_tip = [&](int level) {
+    MainMenu::levelNo = level;
+    open("GamePlay");
+    frames(1);
+    service().hide_all_banners();
+    service().show_banner(0);
+    return service().banners[0]->find_child("Label")->get<hl::Text>()->text;
+  };
+  EXPECT_EQ(first_tip(1), coupling);
+  EXPECT_NE(first_tip(2), coupling);
+  MainMenu::levelNo = 0;
+}
+
+// A card's text is one line: 16 px type in a 468 px slot, 24 px in an 840 px card, at about
+// half an em a character, with room for the longest key names.
+TEST_F(LocalAds, EveryTipFitsOnItsCard) {
+  for (const auto& [screen, tips] : service().settings().cards.tips) {
+    const std::size_t most = screen.rfind("interstitial", 0) == 0 ? 66 : 54;
+    for (const std::string& tip : tips) {
+      std::string shown = hl::fill_keys(tip, [](const std::string&) { return std::string("Escape"); });
+      EXPECT_LE(shown.size(), most) << screen << ": " << shown;
+    }
+  }
+}
+
+TEST_F(LocalAds, TheCardsSettingEmptiesTheSlotsButKeepsEveryCall) {
+  engine.store->set_int("TipCardsOff", 1);
+  mark();
+  service().hide_all_banners();
+  service().show_banner(0);
+  EXPECT_EQ(events(), (std::vector<std::string>{"ad.hide_banners", "ad.show_banner 0"}));
+  EXPECT_TRUE(service().banner_visible(0));
+  EXPECT_FALSE(service().banners[0]->active_self()) << "the slot takes no room";
+  play_minutes(10);
+  service().show_interstitial();
+  EXPECT_FALSE(card_up());
+  engine.store->set_int("TipCardsOff", 0);
+  service().show_interstitial();
+  EXPECT_TRUE(card_up());
+}
+
+TEST_F(LocalAds, RewardedCardSaysWhatItGivesAndPaysOnlyWhenWatchedToTheEnd) {
   caller().ask();
   frames(120);
   ASSERT_TRUE(service().rewarded_panel->active_self());
-  EXPECT_EQ(service().rewarded_text->text, "Reward in 5");
+  EXPECT_EQ(service().rewarded_text->text, "+5 coins in 5");
   frames(299);
   EXPECT_EQ(caller().rewards, 0);
   frames(1);

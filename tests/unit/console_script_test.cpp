@@ -499,7 +499,7 @@ TEST(ScriptCommand, RejectsBadLinesSayingWhatIsWrong) {
       {"print nothing", "unknown command 'print nothing'; print takes one of key, field, text"},
       {"print field tag:Player", "print field: malformed field reference 'tag:Player'"},
       {"print prop tag:Player vehicle.colour",
-       "print prop: unknown prop 'vehicle.colour'; one of animation.int.NAME, animation.state, body.angulardrag"},
+       "print prop: unknown prop 'vehicle.colour'; one of ads.cards, animation.int.NAME, animation.state, body.angulardrag"},
       {"screenshot", "screenshot: wrong number of arguments; usage: screenshot FILE"},
       {"expect", "expect: a second word is missing; one of active, enabled, interactable"},
       {"expect visible tag:Player true", "unknown command 'expect visible'; expect takes one of"},

@@ -18,6 +18,8 @@ class Text;
 struct AdAction {
   ObjectRef owner;
   std::function<void()> run;
+  // What the player earns, in a few words ("+1000 coins"); the desktop card says it.
+  std::string what;
   // Runs the operation; false when its object is gone.
   bool call() const {
     if (!owner || !run) return false;
@@ -27,8 +29,8 @@ struct AdAction {
 };
 
 template <class T>
-AdAction ad_action(T& self, void (T::*operation)()) {
-  return {self.object(), [&self, operation] { (self.*operation)(); }};
+AdAction ad_action(T& self, void (T::*operation)(), std::string what = {}) {
+  return {self.object(), [&self, operation] { (self.*operation)(); }, std::move(what)};
 }
 
 // Where adverts come from. Providers answer readiness and show what is ready.
@@ -42,9 +44,9 @@ class AdProvider {
   virtual bool rewarded_configured() const = 0;
   virtual bool rewarded_ready() const = 0;
   virtual bool rewarded_interstitial_ready() const = 0;
-  // Shows a rewarded advert (or the rewarded interstitial); `earned` runs once when the
-  // player has earned the reward.
-  virtual void show_rewarded(bool rewarded_interstitial, std::function<void()> earned) = 0;
+  // Shows a rewarded advert (or the rewarded interstitial) for `what` the player earns;
+  // `earned` runs once when the player has earned the reward.
+  virtual void show_rewarded(bool rewarded_interstitial, const std::string& what, std::function<void()> earned) = 0;
   virtual void request_rewarded() = 0;
 };
 
@@ -54,6 +56,8 @@ enum class RewardedOutcome { Complete, Fail, Unconfigured };
 // rewarded adverts do, and whether an interstitial is ready.
 void set_rewarded_outcome(RewardedOutcome outcome);
 void set_interstitial_ready(bool ready);
+// Where the cards find the key an action is on: the window's live control map once it has one.
+void set_key_source(std::function<std::string(const std::string& action)> source);
 }  // namespace ads
 
 class AdService : public Behaviour {
@@ -68,11 +72,22 @@ class AdService : public Behaviour {
   ObjectRef interstitial_panel;    // the desktop provider's adverts
   ObjectRef rewarded_panel;
   Ref<Text> rewarded_text;
+  Ref<Text> interstitial_text;  // the full-screen card's tip
 
   void show_banner(int slot);
   void hide_all_banners();
   void show_interstitial();
   void show_rewarded(AdAction on_reward, AdAction on_failure);
+
+  // A word the game gives the cards about where the player is ("level1"), good for the scene
+  // it was given in.
+  void set_card_context(std::string context);
+  // Whether the desktop cards show: the game's setting, read as each card is dealt.
+  bool cards_on() const;
+  // Puts the slot on screen or takes it off after the setting changed; the service's own
+  // record of which slot is shown does not change.
+  void refresh_cards();
+  int interstitial_cards_shown() const { return cap_.shown(); }
 
   bool ads_removed() const { return ads_removed_; }
   bool banner_visible(int slot) const;
@@ -92,10 +107,17 @@ class AdService : public Behaviour {
   friend class LocalProvider;
   Task rewarded_flow(AdAction on_reward, AdAction on_failure);
   Task close_interstitial_after(unsigned show, double seconds);
-  Task watch_rewarded(unsigned show, double seconds, std::function<void()> earned);
+  std::vector<std::string> screens(const std::string& slot) const;
+  std::string next_tip(const std::string& slot);
+  void deal_card(int slot);
+  Task watch_rewarded(unsigned show, double seconds, std::string what, std::function<void()> earned);
   void show_overlay(bool on);
 
   AdSettings settings_;
+  InterstitialCap cap_{settings_.cards};
+  TipDeck tips_{settings_.cards};
+  std::string card_context_;
+  int card_context_scene_ = -1;
   std::unique_ptr<AdProvider> provider_;
   bool scripted_ = false;
   bool ads_removed_ = false;
@@ -103,8 +125,7 @@ class AdService : public Behaviour {
   unsigned interstitial_show_ = 0;
   unsigned rewarded_show_ = 0;
   int overlays_ = 0;
-  bool held_from_pause_ =
-      false;  // the scale was 0 when the first running countdown began  // rewarded requests counting down now
+  bool held_from_pause_ = false;  // the scale was 0 when the first running countdown began
 };
 
 }  // namespace hl

@@ -20,12 +20,12 @@ const Json* find(const Json& section, const std::string& key) {
   return it == section.end() ? nullptr : &*it;
 }
 
-double number(const Json& section, const std::string& key, double fallback, double min) {
+double number(const Json& section, const std::string& key, double fallback, double min, const std::string& where = "") {
   const Json* j = find(section, key);
   if (!j) return fallback;
-  if (!j->is_number()) fail(key, "expected a number");
+  if (!j->is_number()) fail(where + key, "expected a number");
   double v = j->get<double>();
-  if (v < min) fail(key, "must be at least " + std::to_string(static_cast<int>(min)));
+  if (v < min) fail(where + key, "must be at least " + std::to_string(static_cast<int>(min)));
   return v;
 }
 
@@ -82,6 +82,25 @@ AdSettings load_ad_settings() {
     if (!local->is_object()) fail("local", "expected an object");
     s.local_interstitial_seconds = number(*local, "interstitial_seconds", s.local_interstitial_seconds, 0);
     s.local_rewarded_seconds = number(*local, "rewarded_seconds", s.local_rewarded_seconds, 0);
+  }
+  if (const Json* cards = find(ads, "cards")) {
+    if (!cards->is_object()) fail("cards", "expected an object");
+    s.cards.first_interstitial_seconds =
+        number(*cards, "first_interstitial_seconds", s.cards.first_interstitial_seconds, 0, "cards.");
+    s.cards.interstitial_every_seconds =
+        number(*cards, "interstitial_every_seconds", s.cards.interstitial_every_seconds, 0, "cards.");
+    s.cards.off_key = text(*cards, "off_key", "cards.");
+    if (const Json* tips = find(*cards, "tips")) {
+      if (!tips->is_object()) fail("cards.tips", "expected an object of tip lists");
+      for (const auto& [screen, list] : tips->items()) {
+        std::string where = "cards.tips." + screen;
+        if (!list.is_array()) fail(where, "expected an array of texts");
+        for (const Json& tip : list) {
+          if (!tip.is_string()) fail(where, "expected an array of texts");
+          s.cards.tips[screen].push_back(tip.get<std::string>());
+        }
+      }
+    }
   }
   s.removed_key = text(ads, "removed_key", "");
   if (s.removed_key.empty()) fail("removed_key", "needs the store key that removes adverts");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ad_cards.h"
+
 namespace hl {
 
 struct BannerSlot {
@@ -24,6 +26,7 @@ struct AdSettings {
   double local_rewarded_seconds = 5.0;
   // The store key whose value 1 removes banners and interstitials; the game names it.
   std::string removed_key;
+  CardSettings cards;
 };
 
 // Reads the section; raises ContentError naming the file and the key.

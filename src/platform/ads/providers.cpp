@@ -1,12 +1,18 @@
 #include "platform/ads/providers.h"
 
+#include "platform/engine.h"
 #include "platform/scene/object.h"
+#include "platform/ui/widgets.h"
 
 namespace hl {
 
 bool LocalProvider::interstitial_ready() const { return !service_.settings().interstitial_unit.empty(); }
 
+// A card that may not show now is answered as one shown and closed at once, so the caller's
+// flow is the same either way.
 void LocalProvider::show_interstitial() {
+  if (!service_.cards_on() || !service_.cap_.take(engine().clock.real_time())) return;
+  if (service_.interstitial_text) service_.interstitial_text->set_text(service_.next_tip("interstitial"));
   service_.interstitial_panel->set_active(true);
   service_.start_sequence(
       service_.close_interstitial_after(++service_.interstitial_show_, service_.settings().local_interstitial_seconds));
@@ -18,10 +24,10 @@ bool LocalProvider::rewarded_interstitial_ready() const {
   return !service_.settings().rewarded_interstitial_unit.empty();
 }
 
-void LocalProvider::show_rewarded(bool, std::function<void()> earned) {
+void LocalProvider::show_rewarded(bool, const std::string& what, std::function<void()> earned) {
   service_.rewarded_panel->set_active(true);
   service_.start_sequence(service_.watch_rewarded(++service_.rewarded_show_, service_.settings().local_rewarded_seconds,
-                                                  std::move(earned)));
+                                                  what, std::move(earned)));
 }
 
 namespace ads {
@@ -43,7 +49,7 @@ bool ScriptedProvider::rewarded_ready() const {
 }
 
 // A scripted advert is watched to the end the moment it is shown.
-void ScriptedProvider::show_rewarded(bool, std::function<void()> earned) { earned(); }
+void ScriptedProvider::show_rewarded(bool, const std::string&, std::function<void()> earned) { earned(); }
 void ScriptedProvider::request_rewarded() { ++ads::scripted_state().rewarded_requests; }
 
 }  // namespace hl

@@ -17,7 +17,7 @@ class LocalProvider : public AdProvider {
   bool rewarded_configured() const override;
   bool rewarded_ready() const override;
   bool rewarded_interstitial_ready() const override;
-  void show_rewarded(bool rewarded_interstitial, std::function<void()> earned) override;
+  void show_rewarded(bool rewarded_interstitial, const std::string& what, std::function<void()> earned) override;
   void request_rewarded() override {}
 
  private:
@@ -45,7 +45,7 @@ class ScriptedProvider : public AdProvider {
   bool rewarded_configured() const override;
   bool rewarded_ready() const override;
   bool rewarded_interstitial_ready() const override { return false; }
-  void show_rewarded(bool rewarded_interstitial, std::function<void()> earned) override;
+  void show_rewarded(bool rewarded_interstitial, const std::string& what, std::function<void()> earned) override;
   void request_rewarded() override;
 };
 
