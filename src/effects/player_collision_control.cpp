@@ -18,21 +18,11 @@ HL_DECLARE(PlayerCollisionControl) {
       .field("BackCameraMesh", &PlayerCollisionControl::BackCameraMesh)
       .field("BackCameraMaterial", &PlayerCollisionControl::BackCameraMaterial)
       .field("BlackOut", &PlayerCollisionControl::BlackOut)
-      .field("dragButton", &PlayerCollisionControl::dragButton)
       .op("DragforceDown", &PlayerCollisionControl::DragforceDown)
       .op("DragforceUp", &PlayerCollisionControl::DragforceUp);
 }
 
 void PlayerCollisionControl::start() { Instance = hl::Ref<PlayerCollisionControl>(this); }
-
-// The drag switch is a driving control: it goes with the others while a mission film or a
-// result holds the truck still.
-void PlayerCollisionControl::update() {
-  if (!dragButton) return;
-  const hl::RigidBody* body = scene_object().get<hl::RigidBody>();
-  const bool held = body && body->kinematic;
-  if (dragButton->active_self() == held) dragButton->set_active(!held);
-}
 
 void PlayerCollisionControl::DragforceDown() { scene_object().get<hl::RigidBody>()->drag = 0.05f; }
 

@@ -1,5 +1,5 @@
 // Parts of the player's truck that other behaviours reach through one instance, and the
-// drag switch bound to an on-screen control, shown only while the truck can be driven.
+// drag switch bound to an on-screen control.
 #pragma once
 
 #include "platform/audio/audio.h"
@@ -21,10 +21,8 @@ class PlayerCollisionControl : public hl::Behaviour {
   hl::Ref<hl::MeshRenderer> BackCameraMesh;
   hl::MaterialRef BackCameraMaterial;
   hl::MaterialRef BlackOut;
-  hl::ObjectRef dragButton;  // the on-screen drag switch
 
   void start() override;
-  void update() override;
 
   void DragforceDown();
   void DragforceUp();

@@ -16,6 +16,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace game::test {
@@ -91,20 +92,24 @@ TEST_F(TruckParts, DragFollowsTheLastPressOrRelease) {
   }
 }
 
-// The drag switch is shown only while the truck can be driven: a mission that holds the truck
-// still hides it with the other driving controls, and letting go shows it again.
-TEST_F(TruckParts, TheDragSwitchGoesWhileTheTruckIsHeld) {
+// The drag switch is a driving control: it lies among the others, so that whatever hides them
+// (a mission holding the truck, a film, a finish) hides it too, and it switches the drag of the
+// truck on the road, whichever of the three it is.
+TEST_F(TruckParts, TheDragSwitchGoesWithTheDrivingControls) {
   for (int truck : {0, 1, 2}) {
     hl::SceneObject& player = drive(truck);
-    PlayerCollisionControl& parts = *PlayerCollisionControl::Instance;
-    ASSERT_TRUE(parts.dragButton) << truck;
-    EXPECT_TRUE(parts.dragButton->active_in_hierarchy());
-    hl::RigidBody& body = *player.get<hl::RigidBody>();
-    for (bool held : {true, false, true}) {
-      body.kinematic = held;
-      frames(1);
-      EXPECT_EQ(parts.dragButton->active_in_hierarchy(), !held) << truck << " held " << held;
-    }
+    hl::SceneObject* controls = engine.world.find_by_name("DriveControls");
+    ASSERT_NE(controls, nullptr);
+    hl::ObjectRef low = controls->find_child("LowDrag");
+    ASSERT_TRUE(low) << truck;
+    hl::Button& button = *low->get<hl::Button>();
+    ASSERT_TRUE(button.press());
+    EXPECT_FLOAT_EQ(player.get<hl::RigidBody>()->drag, 0.05f) << truck;
+    ASSERT_TRUE(button.release());
+    EXPECT_FLOAT_EQ(player.get<hl::RigidBody>()->drag, 1.0f) << truck;
+    controls->set_active(false);
+    EXPECT_FALSE(low->active_in_hierarchy()) << truck;
+    controls->set_active(true);
   }
 }
 
