@@ -366,8 +366,8 @@ class Level:
         start = self.route.start
         self.objects.append(self._scrolling_strip(start.ahead(14)))
         self.objects.append({"name": "StartDust", "position": start.position(0.4), "components": [
-            {"type": "ParticleSystem", "play_on_awake": True, "rate": 30, "lifetime": 1.2, "speed": 1.5,
-             "start_size": 0.6, "color": [0.75, 0.68, 0.55, 0.5]},
+            {"type": "ParticleSystem", "play_on_awake": True, "rate": 24, "lifetime": 1.2, "speed": 1.5,
+             "start_size": 0.3, "color": [0.75, 0.68, 0.55, 0.35]},
             {"type": "Destroyer", "myTime": 4}]})
         self.fade = self._fade_in() if fade_in else None
         self.see_through_houses = True

@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t kMaxParticles = 1024;
 constexpr float kMaxStep = 0.1f;
+// Faster than this (metres a second, or a metre in a frame that took no game time) the
+// emitter was put somewhere else, as a released truck is, not driven there.
+constexpr float kJumpSpeed = 80.0f;
+constexpr float kJumpDistance = 1.0f;
 
 std::uint32_t seed_for(const std::string& name) {
   std::uint32_t h = 2166136261u;
@@ -70,9 +74,17 @@ void ParticleSimulation::update(const std::vector<ParticleSystem*>& systems, dou
       e.rng = seed_for(system->scene_object().name());
       e.last_time = game_time;
     }
-    const float dt = std::clamp(static_cast<float>(game_time - e.last_time), 0.0f, kMaxStep);
+    const float elapsed = std::max(static_cast<float>(game_time - e.last_time), 0.0f);
+    const float dt = std::min(elapsed, kMaxStep);
     e.last_time = game_time;
     const bool visible = system->scene_object().active_in_hierarchy();
+    const glm::vec3 origin = system->scene_object().position();
+    const float moved = glm::length(origin - e.last_origin);
+    e.last_origin = origin;
+    // Puffs left in the air where the emitter was before a jump, or from before it was hidden,
+    // would hang there as a line of stale smoke.
+    if (!visible || (!fresh && moved > std::max(kJumpDistance, kJumpSpeed * elapsed)))
+      for (Particle& p : e.particles) p.age = 1e9f;
     if (dt > 0.0f && visible) step(*system, e, dt);
     if (!visible) continue;
     const float lifetime = std::max(system->lifetime, 0.01f);

@@ -20,7 +20,8 @@ struct Billboard {
 class ParticleSimulation {
  public:
   // Advances these particle systems to `game_time` (emitting only while a system plays)
-  // and gathers their billboards; systems no longer listed are forgotten.
+  // and gathers their billboards; systems no longer listed are forgotten. A system that is
+  // hidden, or whose object was put somewhere else rather than moved there, starts clean.
   void update(const std::vector<ParticleSystem*>& systems, double game_time);
   const std::vector<Billboard>& billboards() const { return billboards_; }
 
@@ -35,6 +36,7 @@ class ParticleSimulation {
     std::size_t next = 0;
     std::uint32_t rng = 0;
     double last_time = -1.0;
+    glm::vec3 last_origin{0.0f};
     float pending = 0.0f;
     bool seen = false;
   };
