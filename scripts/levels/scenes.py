@@ -20,8 +20,11 @@ LOCK_COLOUR = [0.1, 0.1, 0.1, 0.9]
 
 # The level panel: a scrolling list of four buttons a row in a viewport 375 px high.
 LEVELS_A_ROW, LEVEL_ROW, LEVEL_COLUMN, LEVEL_VIEWPORT = 4, 110, 250, 375
-# The Pick & Drop panel: five route buttons a row.
-ROUTES_A_ROW, ROUTE_ROW, ROUTE_COLUMN = 5, 80, 190
+# The Pick & Drop panel does not scroll: four rows of route buttons fit above its Back button,
+# five a row, or six narrower ones once there are more than twenty routes; a row stays 940 px
+# wide from x = -470, so that it is on the canvas at every interface scale.
+ROUTE_ROWS, ROUTE_ROW, ROUTE_LEFT = 4, 80, -470
+ROUTE_LAYOUTS = {5: (190, 160), 6: (160, 140)}  # buttons a row: (column, button width)
 
 
 def _end(text, start):
@@ -88,14 +91,15 @@ def _level_button(level):
             f'{pad}  ] }}')
 
 
-def _route_button(level):
+def _route_button(level, a_row):
     i = level - 1
-    rect = [-470 + ROUTE_COLUMN * (i % ROUTES_A_ROW), 50 - ROUTE_ROW * (i // ROUTES_A_ROW), 160, 70]
+    column, width = ROUTE_LAYOUTS[a_row]
+    rect = [ROUTE_LEFT + column * (i % a_row), 50 - ROUTE_ROW * (i // a_row), width, 70]
     image = json.dumps({"type": "Image", "rect": rect, "color": BUTTON_COLOUR})
-    label = json.dumps({"name": "Label", "components": [{"type": "Text", "rect": [-80, -35, 160, 70],
+    label = json.dumps({"name": "Label", "components": [{"type": "Text", "rect": [-width // 2, -35, width, 70],
                                                          "text": str(level), "font_size": 26}]})
     lock = json.dumps({"name": "Lock", "id": f"route_lock{level}",
-                       "components": [{"type": "Image", "rect": [40, -30, 40, 40], "color": LOCK_COLOUR}]})
+                       "components": [{"type": "Image", "rect": [width // 2 - 40, -30, 40, 40], "color": LOCK_COLOUR}]})
     pad = " " * 16
     return (f'{pad}{{ "name": "Route{level}",\n'
             f'{pad}  "components": [{image}, {{"type": "Button", "on_click": {_on_click(level)}}}],\n'
@@ -118,7 +122,11 @@ def menu(text, levels):
     # How far the list scrolls: the last row's bottom edge below the viewport's.
     extent = max(0, LEVEL_ROW * rows - (LEVEL_ROW - 90) - LEVEL_VIEWPORT)
     text = _replace_value(text, '"id": "level_list"', "extent", str(extent), MENU)
-    text = _replace_children(text, '"name": "Routes"', [_route_button(n) for n in levels], 14, MENU)
+    a_row = max(5, -(-len(levels) // ROUTE_ROWS))
+    if a_row not in ROUTE_LAYOUTS:
+        raise ValueError(f"{MENU}: the Pick & Drop panel holds {ROUTE_ROWS * max(ROUTE_LAYOUTS)} routes, "
+                         f"not {len(levels)}")
+    text = _replace_children(text, '"name": "Routes"', [_route_button(n, a_row) for n in levels], 14, MENU)
     locks = '"type": "LevelLockImages"'
     text = _replace_value(text, locks, "LockImage", json.dumps([f"#lock{n}" for n in levels]), MENU)
     text = _replace_value(text, locks, "RouteLockImage", json.dumps([f"#route_lock{n}" for n in levels]), MENU)
