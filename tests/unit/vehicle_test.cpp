@@ -262,14 +262,56 @@ TEST(VehicleController, GearsStepBetweenFirstAndReverse) {
   }
   EXPECT_THAT(seen, ElementsAre(Gear::Neutral, Gear::Reverse, Gear::Reverse, Gear::Neutral, Gear::First, Gear::First));
 
-  // In neutral nothing drives; in reverse the throttle drives backwards.
+  // In neutral nothing drives; in reverse negative throttle drives backwards.
   v.gear = Gear::Neutral;
   t.engine.input.throttle = 1.0f;
   t.seconds(2);
   EXPECT_LT(v.speed(), 0.2f);
   v.gear = Gear::Reverse;
+  t.engine.input.throttle = -1.0f;
   t.seconds(2);
   EXPECT_LT(t.object("Truck").position().z, -2.0f);
+  EXPECT_EQ(v.gear, Gear::Reverse);
+}
+
+// The throttle asks for a direction, as the keys do: Down brakes to a stop and, held on, puts
+// the gear in reverse and backs up; Up in reverse brakes, then puts it in first and drives on.
+TEST(VehicleController, ThrottleAgainstTheGearBrakesToAStopThenChangesIt) {
+  TestEngine t("Flat");
+  VehicleController& v = truck_of(t);
+  Input& in = t.engine.input;
+  in.throttle = 1.0f;
+  ASSERT_LT(run_until(t, 10, [&] { return v.speed() >= 30.0f; }), 10.0);
+  in.throttle = -1.0f;
+  const double braking = run_until(t, 10, [&] { return v.forward_speed() < 0.5f; });
+  EXPECT_LT(braking, 4.0);
+  EXPECT_EQ(v.gear, Gear::First);
+  // Let go at a stand, it stays in first and stands.
+  in.throttle = 0.0f;
+  t.seconds(1);
+  EXPECT_EQ(v.gear, Gear::First);
+  EXPECT_LT(v.speed(), 0.5f);
+  // Held on, it changes to reverse after a moment and backs up.
+  in.throttle = -1.0f;
+  t.seconds(0.3);
+  EXPECT_EQ(v.gear, Gear::First);
+  t.seconds(2);
+  EXPECT_EQ(v.gear, Gear::Reverse);
+  EXPECT_LT(v.forward_speed(), -5.0f);
+  // Up brakes the backing truck first, then drives forward in first.
+  const float backing = v.forward_speed();
+  in.throttle = 1.0f;
+  t.seconds(0.3);
+  EXPECT_EQ(v.gear, Gear::Reverse);
+  EXPECT_GT(v.forward_speed(), backing + 2.0f);
+  EXPECT_LT(v.forward_speed(), 0.0f);
+  ASSERT_LT(run_until(t, 10, [&] { return v.forward_speed() > 5.0f; }), 10.0);
+  EXPECT_EQ(v.gear, Gear::First);
+  // A stopped engine changes no gear.
+  v.stop_engine();
+  in.throttle = -1.0f;
+  t.seconds(6);
+  EXPECT_EQ(v.gear, Gear::First);
 }
 
 // ---- the player vehicle ------------------------------------------------------------------

@@ -36,6 +36,8 @@ HL_DECLARE(Dashboard) {
       .op("Hazard", &Dashboard::hazard)
       .op("GearUp", &Dashboard::gear_up)
       .op("GearDown", &Dashboard::gear_down)
+      .op("Drive", &Dashboard::drive)
+      .op("Reverse", &Dashboard::reverse)
       .op("GearLever", &Dashboard::gear_lever)
       .op("ChangeCamera", &Dashboard::change_camera)
       .op("SlowMotion", &Dashboard::slow_motion)
@@ -99,6 +101,20 @@ void Dashboard::gear_down() {
   VehicleController* v = VehicleController::player();
   if (v) v->gear_down();
   on_gear_down.fire(Value{static_cast<int>(v ? v->gear : Gear::First)});
+}
+
+void Dashboard::drive() {
+  if (!active_and_enabled()) return;
+  VehicleController* v = VehicleController::player();
+  if (v) v->gear = Gear::First;
+  on_gear_up.fire(Value{static_cast<int>(Gear::First)});
+}
+
+void Dashboard::reverse() {
+  if (!active_and_enabled()) return;
+  VehicleController* v = VehicleController::player();
+  if (v) v->gear = Gear::Reverse;
+  on_gear_down.fire(Value{static_cast<int>(v ? Gear::Reverse : Gear::First)});
 }
 
 void Dashboard::gear_lever(float value) {

@@ -17,6 +17,7 @@ class ChaseCamera;
 //   RightIndicator  right, or off when already right; on_right_indicator(Indicators value)
 //   Hazard          all, or off when already all; on_hazard(Indicators value)
 //   GearUp/GearDown one gear towards first / reverse; on_gear_up/on_gear_down(Gear value)
+//   Drive/Reverse   first / reverse at once, as the D and R buttons say; on_gear_up/on_gear_down
 //   GearLever(v)    a slider 0..1 read as round(2 × v), halves to even: 0 first, 1 neutral,
 //                   2 reverse; nothing while the position is unchanged; on_gear_lever(position)
 //   ChangeCamera    the chase camera's next available position; on_camera(position)
@@ -44,6 +45,8 @@ class Dashboard : public Component {
   void hazard();
   void gear_up();
   void gear_down();
+  void drive();
+  void reverse();
   void gear_lever(float value);
   void change_camera();
   void slow_motion();

@@ -21,7 +21,9 @@ constexpr float kRollingBrake = 0.02f;
 constexpr float kPullFade = 0.6f;
 constexpr float kSteerRate = 2.5f;        // steering follows the input at this many full turns a second
 constexpr float kSteerFadeSpeed = 80.0f;  // km/h at which the steering turns only half as far
-constexpr float kStandstill = 1.0f;       // km/h below which braking turns into reversing
+constexpr float kStandstill = 1.0f;       // km/h below which the truck stands
+// Seconds the throttle is held against the gear with the truck standing before the gear changes.
+constexpr float kShiftSeconds = 0.4f;
 // A held steer: seconds from centre to the lock and from the lock back to centre, the sideways
 // acceleration the lock allows at speed (m/s^2), and the share of full steer it keeps at any
 // speed.
@@ -189,18 +191,24 @@ void VehicleController::before_step(float dt) {
   const float v = forward_speed();
   float pull = 0.0f;   // share of the engine's full pull, negative backwards
   float brake = 0.0f;  // share of full braking
+  // The throttle asks for a direction: against the gear it brakes to a stop, then, held on while
+  // the truck stands, changes the gear and drives that way.
+  const bool against = (gear == Gear::First && throttle < 0) || (gear == Gear::Reverse && throttle > 0);
+  shift_wait_ = against && engine_running && std::fabs(v) < kStandstill ? shift_wait_ + dt : 0.0f;
+  if (shift_wait_ >= kShiftSeconds) {
+    gear = gear == Gear::First ? Gear::Reverse : Gear::First;
+    shift_wait_ = 0.0f;
+  }
   if (engine_running && gear == Gear::First) {
     if (throttle > 0)
       pull = throttle;
-    else if (throttle < 0 && v > kStandstill)
-      brake = -throttle;
     else
-      pull = throttle;
+      brake = -throttle;
   } else if (engine_running && gear == Gear::Reverse) {
-    if (throttle > 0)
-      pull = -throttle;
+    if (throttle < 0)
+      pull = throttle;
     else
-      brake = -throttle;
+      brake = throttle;
   } else if (throttle < 0) {
     brake = -throttle;
   }

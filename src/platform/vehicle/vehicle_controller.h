@@ -23,11 +23,15 @@ enum class Indicators { Off = 0, Right = 1, Left = 2, All = 3 };
 // handbrake); a disabled controller ignores it and rolls free. A steer that is held rather
 // than set (Input::steer_held: keys, on-screen buttons) turns the wheels at a rate a driver can
 // time, up to a lock that is full at walking pace and narrows with speed to what keeps the
-// truck's sideways pull moderate, and lets them back to centre when it ends. In first gear throttle
-// drives forward and negative throttle brakes, then reverses once the truck stands; in
-// reverse gear throttle drives backward and negative throttle brakes; in neutral nothing
-// drives. A stopped engine drives nothing, though the brakes and steering still work. The
-// speed never passes top_speed, forward or backward.
+// truck's sideways pull moderate, and lets them back to centre when it ends.
+//
+// The throttle asks for a direction, as a player at the keys expects: positive forward,
+// negative backward. In first gear positive throttle drives forward and negative throttle
+// brakes; held on for 0.4 s once the truck stands, it puts the gear in reverse and backs
+// up. In reverse gear negative throttle drives backward and positive throttle brakes, then
+// likewise puts the gear in first and drives forward. In neutral nothing drives and negative
+// throttle brakes. A stopped engine drives nothing and changes no gear, though the brakes and
+// steering still work. The speed never passes top_speed, forward or backward.
 //
 // The player vehicle is the controller whose object became active most recently and still
 // is (the truck a level's set-up shows; one shown later by a mission takes its place), or
@@ -94,6 +98,7 @@ class VehicleController : public Component, public StepHandler {
   Ref<Trailer> trailer_;
   float steer_ = 0.0f;
   float braking_ = 0.0f;
+  float shift_wait_ = 0.0f;         // seconds the throttle has been held against the gear at a stand
   mutable float wheelbase_ = 0.0f;  // measured from the wheels when first asked for
   bool was_active_ = false;
   std::uint64_t activation_ = 0;
