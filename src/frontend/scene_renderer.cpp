@@ -176,8 +176,8 @@ void main() {
 )";
 
 // The world drawn below the window's size, stretched over the window with a single triangle:
-// cheaper on a software renderer than a framebuffer blit. Its pixels are taken as they are, not
-// filtered, which costs a software renderer a sixth of the low frame.
+// cheaper on a software renderer than a framebuffer blit. It is filtered, as its pixels taken as
+// they are show every edge as a staircase.
 const char* kUpscaleVertex = R"(#version 330 core
 out vec2 v_uv;
 void main() {
@@ -237,10 +237,12 @@ constexpr std::size_t kInstanceFloats = 37;
 }  // namespace
 
 // What each quality level of the settings spends on a frame. Low fits a frame in 16 ms on two
-// cores without a GPU: the world at half the window's pixels, no fog, sun and sky light only,
-// screens in the world every fourth frame. High is the full look.
+// cores without a GPU: no fog, sun and sky light only, screens in the world every fourth frame.
+// It draws the whole window's pixels: on a software renderer the world lit per vertex at full
+// size costs about what half size stretched over the window does, without its staircases.
+// High is the full look.
 SceneRenderer::Quality SceneRenderer::quality_of(int level) {
-  if (level <= 0) return {0.5f, false, 0, 4, true};
+  if (level <= 0) return {1.0f, false, 0, 4, true};
   if (level == 1) return {0.75f, true, 4, 2, false};
   return {1.0f, true, kMaxLights, 2, false};
 }
@@ -595,7 +597,7 @@ void SceneRenderer::plan_warm_up(const World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     warm_.screen = make_texture(1, 1, GL_LINEAR);
     for (std::uint8_t sides = 0; sides < 4; ++sides)
-      warm_.frame[sides] = make_texture(sides & 1 ? 1 : 3, sides & 2 ? 1 : 3, GL_NEAREST);
+      warm_.frame[sides] = make_texture(sides & 1 ? 1 : 3, sides & 2 ? 1 : 3, GL_LINEAR);
   }
 
   // What the scene shows: the kinds of texture, each opaque or see-through, the lights besides
@@ -1036,8 +1038,8 @@ bool SceneRenderer::scaled_target(int width, int height) {
   glGenTextures(1, &scaled_.color);
   glBindTexture(GL_TEXTURE_2D, scaled_.color);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenRenderbuffers(1, &scaled_.depth);
