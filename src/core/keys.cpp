@@ -1,5 +1,8 @@
 #include "core/keys.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/store/prefs.h"
 
 namespace haulage::key {
@@ -23,7 +26,12 @@ std::string best_time(int level, int mode) {
 
 std::string stars(int level, int mode) { return "stars." + std::to_string(level) + "." + std::string(mode_name(mode)); }
 
-void add(std::string_view key, int delta) { hl::prefs().set_int(key, hl::prefs().get_int(key) + delta); }
+// A saved count is a 32-bit int: at either end it stays there rather than wrap round to the other.
+void add(std::string_view key, int delta) {
+  const long long sum = static_cast<long long>(hl::prefs().get_int(key)) + delta;
+  hl::prefs().set_int(key, static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                                  std::numeric_limits<int>::max())));
+}
 
 int unlocked_levels() {
   if (hl::prefs().get_int(levels) == 0) hl::prefs().set_int(levels, 1);

@@ -38,7 +38,8 @@ std::string_view mode_name(int mode);
 std::string best_time(int level, int mode);
 std::string stars(int level, int mode);
 
-// Reads an integer key, adds `delta` and writes it back in one step.
+// Reads an integer key, adds `delta` and writes it back in one step; the sum stops at the
+// limits of an int.
 void add(std::string_view key, int delta);
 
 // The highest level the player may start: "levels", written as 1 when it reads 0.

@@ -53,7 +53,7 @@ void MainMenu::OnFreeRewardAd() {
 // itself stays where it is.
 void MainMenu::VSGiveCarReward() {
   if (GiveRewardAdNo.at(carNumber) > 1) {
-    hl::prefs().set_int(reward_key(carNumber), hl::prefs().get_int(reward_key(carNumber)) - 1);
+    haulage::key::add(reward_key(carNumber), -1);
     CheckRewardADNo();
     return;
   }
