@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include "platform/engine.h"
 
@@ -37,6 +39,14 @@ bool Device::open_url(const std::string& address) {
     std::fprintf(stderr, "warning: could not start xdg-open for %s\n", address.c_str());
     return false;
   }
+  // The opener hands the address to the browser and ends; until someone waits for it, it stays
+  // a zombie for the rest of the game. Its thread waits for this one child only, so the game's
+  // other children (and anyone else's waitpid) are left alone.
+  std::thread([pid] {
+    int rc = 0;
+    do rc = ::waitpid(pid, nullptr, 0);
+    while (rc < 0 && errno == EINTR);
+  }).detach();
   return true;
 }
 
