@@ -270,6 +270,7 @@ TEST_F(UiCheck, EveryMissionPanelOverTheDrivingDisplay) {
       {"coupling point CLoader", [&] { level(6), show("Coupling/Trailers/T6CLoader"); }},
       {"coupling point D_Truck", [&] { level(8), show("Coupling/Trailers/T8D_Truck"); }},
       {"toll", [&] { level(3); }},
+      {"plaza fade", [&] { level(1), held("DrivingUI/PlazaFade"); }},
   };
   std::vector<std::string> found;
   for (const State& s : states) {

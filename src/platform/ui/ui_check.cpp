@@ -105,10 +105,12 @@ class Checker {
   }
 
   // Wholly under an opaque image drawn later (adverts aside: they are checked on their own).
+  // What lies off the canvas (a closed side panel's edge) is not there to hide.
   bool hidden(std::size_t i) const {
+    glm::vec4 shown = intersect_rects(items_[i].rect, {0, 0, canvas_.x, canvas_.y});
     for (std::size_t j = i + 1; j < items_.size(); ++j)
       if (hides(*items_[j].object, items_[j].rect, canvas_) && !in_advert(*items_[j].object) &&
-          !related(*items_[i].object, *items_[j].object) && contains(items_[j].rect, items_[i].rect))
+          !related(*items_[i].object, *items_[j].object) && contains(items_[j].rect, shown))
         return true;
     return false;
   }
