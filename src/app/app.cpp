@@ -5,6 +5,7 @@
 #include "app/console/runner.h"
 #include "app/console/script.h"
 #include "app/level_check.h"
+#include "app/view_check.h"
 #include "core/keys.h"
 #include "menu/main_menu.h"
 #include "platform/engine.h"
@@ -165,6 +166,7 @@ int app_main(int argc, char** argv) {
   AppOptions options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
   if (options.check_levels) return check_levels(options);
+  if (options.check_views) return check_views(options);
   // Held until the process ends, before any window opens: each copy of the game writes the
   // values it holds in memory, so two on one save would undo each other's progress.
   std::optional<SaveLock> lock;

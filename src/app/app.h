@@ -28,6 +28,7 @@ struct AppOptions {
   std::string screenshot;
   std::optional<long> frames;
   bool check_levels = false;
+  bool check_views = false;
   std::string record;  // the window session is written here as a script
   bool fast = false;   // a script in the window shows each frame as soon as it is drawn
 };

@@ -38,6 +38,9 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   app.add_flag("--check-levels", out.check_levels,
                "Build every level, check that its route can be driven from the spawn marker through each goal "
                "to the finish, and quit");
+  app.add_flag("--check-views", out.check_views,
+               "Check from every 10 m of every level's route, with each truck, that the chase view shows the "
+               "route 40 m ahead over the truck and that no camera view stands inside a collider, and quit");
   app.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::Range(0L, 1000000000L));
   try {
     app.parse(argc, argv);

@@ -1,5 +1,6 @@
-// The game's own driving scene seen through the camera button: every view it reaches
-// shows the truck from close by, and the presses come round to the chase view again.
+// The game's own driving scene seen through the camera button: every view it reaches shows
+// the truck from close by or looks ahead from its cab, and the presses come round to the chase
+// view again.
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
@@ -49,9 +50,14 @@ TEST_F(CameraViews, EveryViewShowsTheTruckAndTheLastPressComesBackToTheChaseView
     glm::vec3 truck = hl::VehicleController::player()->scene_object().position() + glm::vec3(0, 1.5f, 0);
     SCOPED_TRACE("view " + std::to_string(views) + " from " + eye->scene_object().name());
     EXPECT_LT(glm::distance(from, truck), 20.0f);
-    // The truck lies within the view's cone, and the view looks no higher than the horizon.
+    // The truck lies within the view's cone, or, from the cab, the view looks ahead along its
+    // heading; either looks no higher than the horizon.
     glm::vec3 forward = eye->scene_object().forward();
-    EXPECT_GT(glm::dot(forward, glm::normalize(truck - from)), std::cos(glm::radians(40.0f)));
+    if (chase.position == 1)
+      EXPECT_GT(glm::dot(forward, hl::VehicleController::player()->scene_object().forward()),
+                std::cos(glm::radians(15.0f)));
+    else
+      EXPECT_GT(glm::dot(forward, glm::normalize(truck - from)), std::cos(glm::radians(40.0f)));
     EXPECT_LT(forward.y, 0.05f);
     press_camera();
     ++views;

@@ -487,9 +487,14 @@ TEST(ChaseCamera, FollowsThePlayerVehicleFromBehind) {
   EXPECT_LT(glm::distance(rig.position(), behind), 0.3f);
   EXPECT_GT(glm::dot(rig.forward(), truck.forward()), 0.9f);
 
-  // The fixed camera stays at its post and looks at the truck.
+  // The fixed camera stays at its post and looks at the truck, once the view has eased there
+  // from behind the truck.
+  const glm::vec3 was = rig.position();
   cam.set_position(3);
   t.frames(1);
+  EXPECT_GT(glm::distance(rig.position(), t.object("Post").position()), 0.5f) << "no jump";
+  EXPECT_LT(glm::distance(rig.position(), was), glm::distance(t.object("Post").position(), was));
+  t.seconds(cam.switch_seconds);
   EXPECT_EQ(rig.position(), t.object("Post").position());
   glm::vec3 to_truck = glm::normalize(truck.position() - rig.position());
   EXPECT_GT(glm::dot(rig.forward(), to_truck), 0.95f);

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/object.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace hl {
 
 namespace {
+
+// The farthest the third-person view leads the vehicle's heading into a turn, radians.
+constexpr float kMostLead = 0.9f;
 
 // A rotation whose forward (+z) points from `from` to `to`, with its up towards `up`.
 glm::quat look_at(glm::vec3 from, glm::vec3 to, glm::vec3 up) {
@@ -37,12 +41,15 @@ HL_DECLARE(ChaseCamera) {
   return hl::declare<ChaseCamera>("ChaseCamera")
       .field("distance", &ChaseCamera::distance)
       .field("height", &ChaseCamera::height)
+      .field("look_ahead", &ChaseCamera::look_ahead)
       .field("trailer_distance", &ChaseCamera::trailer_distance)
       .field("trailer_height", &ChaseCamera::trailer_height)
       .field("trailer_look_ahead", &ChaseCamera::trailer_look_ahead)
       .field("reframe_speed", &ChaseCamera::reframe_speed)
       .field("top_height", &ChaseCamera::top_height)
       .field("turn_speed", &ChaseCamera::turn_speed)
+      .field("turn_lead", &ChaseCamera::turn_lead)
+      .field("switch_seconds", &ChaseCamera::switch_seconds)
       .field("top_view", &ChaseCamera::top_view)
       .field("position", &ChaseCamera::position)
       .field("target", &ChaseCamera::target)
@@ -92,21 +99,51 @@ void ChaseCamera::next_position() {
 
 bool ChaseCamera::set_position(int p) {
   if (!available(p)) return false;
+  if (p != position && shown_) {
+    from_at_ = scene_object().position();
+    from_rotation_ = scene_object().rotation();
+    blend_ = 0.0f;
+  }
   position = p;
   snap_ = true;
   return true;
 }
 
+void ChaseCamera::snap() {
+  snap_ = true;
+  blend_ = 1.0f;
+}
+
 void ChaseCamera::late_update() {
   SceneObject* f = followed();
   if (!f) return;
-  SceneObject& me = scene_object();
+  glm::vec3 at{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  aim(available(position) ? position : 0, *f, at, rotation);
+  if (blend_ < 1.0f) {
+    const float dt = static_cast<float>(engine().clock.real_delta_time());
+    blend_ = switch_seconds > 0.0f ? std::min(1.0f, blend_ + dt / switch_seconds) : 1.0f;
+    const float t = blend_ * blend_ * (3.0f - 2.0f * blend_);
+    at = glm::mix(from_at_, at, t);
+    rotation = glm::slerp(from_rotation_, rotation, t);
+  }
+  scene_object().set_pose(at, rotation);
+  shown_ = true;
+}
+
+void ChaseCamera::aim(int p, SceneObject& f, glm::vec3& at, glm::quat& rotation) {
   const glm::vec3 up(0, 1, 0);
-  const glm::vec3 aim = f->position() + up * 1.5f;
-  auto watch_from = [&](const SceneObject& post) { me.set_pose(post.position(), look_at(post.position(), aim, up)); };
-  auto sit_at = [&](const SceneObject& seat) { me.set_pose(seat.position(), seat.rotation()); };
-  VehicleController* v = f->get<VehicleController>();
-  switch (available(position) ? position : 0) {
+  const glm::vec3 target = f.position() + up * 1.5f;
+  auto watch_from = [&](const SceneObject& post) {
+    at = post.position();
+    rotation = look_at(at, target, up);
+  };
+  auto sit_at = [&](const SceneObject& seat) {
+    at = seat.position();
+    rotation = seat.rotation();
+  };
+  VehicleController* v = f.get<VehicleController>();
+  switch (p) {
     case 1:
       sit_at(*v->hood_camera);
       return;
@@ -120,27 +157,28 @@ void ChaseCamera::late_update() {
       watch_from(*cinematic_camera);
       return;
     case 5: {
-      glm::vec3 p = f->position() + up * top_height;
-      glm::vec3 heading = f->forward();
+      at = f.position() + up * top_height;
+      glm::vec3 heading = f.forward();
       heading.y = 0.0f;
-      me.set_pose(
-          p, look_at(p, f->position(), glm::length(heading) > 1e-5f ? glm::normalize(heading) : glm::vec3(0, 0, 1)));
+      rotation = look_at(at, f.position(), glm::length(heading) > 1e-5f ? glm::normalize(heading) : glm::vec3(0, 0, 1));
       return;
     }
     default: {
       const float dt = static_cast<float>(engine().clock.real_delta_time());
-      float want = flat_yaw(f->forward());
+      float want = flat_yaw(f.forward());
+      if (const auto* body = f.get<RigidBody>(); body && turn_lead > 0.0f)
+        want += std::clamp(body->angular_velocity().y * turn_lead, -kMostLead, kMostLead);
       float t = snap_ ? 1.0f : 1.0f - std::exp(-turn_speed * dt);
       yaw_ = toward_angle(yaw_, want, t);
       const bool pulling = v && v->trailer();
       const float ease = snap_ ? 1.0f : 1.0f - std::exp(-reframe_speed * dt);
       distance_now_ += ((pulling ? std::max(distance, trailer_distance) : distance) - distance_now_) * ease;
       height_now_ += ((pulling ? std::max(height, trailer_height) : height) - height_now_) * ease;
-      look_ahead_now_ += ((pulling ? trailer_look_ahead : 0.0f) - look_ahead_now_) * ease;
+      look_ahead_now_ += ((pulling ? std::max(look_ahead, trailer_look_ahead) : look_ahead) - look_ahead_now_) * ease;
       snap_ = false;
-      glm::vec3 behind(std::sin(yaw_), 0.0f, std::cos(yaw_));
-      glm::vec3 p = f->position() - behind * distance_now_ + up * height_now_;
-      me.set_pose(p, look_at(p, aim + behind * look_ahead_now_, up));
+      glm::vec3 ahead(std::sin(yaw_), 0.0f, std::cos(yaw_));
+      at = f.position() - ahead * distance_now_ + up * height_now_;
+      rotation = look_at(at, target + ahead * look_ahead_now_, up);
       return;
     }
   }
