@@ -129,15 +129,16 @@ frame 12 expect_key back held
 EOF2
 run remap 14
 
-# A broken file is reported, kept aside and replaced by the defaults, which apply at once.
+# A file that cannot be read is reported, kept aside and replaced by the defaults, which apply
+# at once.
 echo '{ "keys": { "throttle": "up" ' > "$controls"
 cat > "$work/broken.events" <<'EOF2'
 frame 3 key_down up
 frame 4 expect_throttle 1
 EOF2
 if run broken 6; then
-  grep -q "controls file .*controls.json is broken" "$work/broken.err" || fail "broken: not reported: $(cat "$work/broken.err")"
-  grep -q '"throttle": "up"' "$controls.broken" 2>/dev/null || fail "broken: the file was not kept as controls.json.broken"
+  grep -q "controls file .*controls.json cannot be read" "$work/broken.err" || fail "broken: not reported: $(cat "$work/broken.err")"
+  grep -q '"throttle": "up"' "$controls.broken-1" 2>/dev/null || fail "broken: the file was not kept as controls.json.broken-1"
   python3 -c 'import json, sys; c = json.load(open(sys.argv[1])); sys.exit(c["keys"]["throttle"] != ["up", "w"])' "$controls" ||
     fail "broken: not replaced by the defaults: $(cat "$controls")"
 fi

@@ -7,7 +7,9 @@
 set -uo pipefail
 binary=$(realpath "$1")
 source "$(dirname "$0")/window_support/xvfb.sh"
-export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
+# The player's folders are the test's own: a script run on the player's save may write the
+# player's controls file, one on a save elsewhere would leave it alone.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share SDL_AUDIODRIVER=dummy
 shots=${KEEP_SCREENSHOTS:-$work/shots}
 mkdir -p "$shots"
 
@@ -37,7 +39,7 @@ screenshot $shots/panel_keys_smaller.png
 expect scene MainMenu
 EOF_SCRIPT
 
-if "$binary" --fast --scene MainMenu --save "$work/window.db" --trace "$work/window.jsonl" \
+if "$binary" --fast --scene MainMenu --save "$XDG_DATA_HOME/haulage/save.db" --trace "$work/window.jsonl" \
   --script "$work/keys.hscript" >"$work/window.out" 2>&1; then
   grep -q 'running headless' "$work/window.out" && fail "no window: $(cat "$work/window.out")"
   # Window pixels, y down. The panel covers the sky above the title; at UI scale 1 the Start

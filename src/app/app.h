@@ -37,6 +37,9 @@ struct AppOptions {
 // when the program should stop now.
 std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out);
 std::filesystem::path default_save_file();
+// True when the save is in the folder of the player's own save: a scripted run may then write
+// the player's other files (the controls file) as a session of the player's would.
+bool saves_in_players_folder(const AppOptions& options);
 
 int app_main(int argc, char** argv);
 

@@ -14,6 +14,14 @@ std::filesystem::path default_save_file() {
   return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "haulage" / "save.db";
 }
 
+bool saves_in_players_folder(const AppOptions& o) {
+  if (o.save_file.empty()) return false;
+  std::error_code ec;
+  const auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(o.save_file).parent_path(), ec);
+  const auto players = std::filesystem::weakly_canonical(default_save_file().parent_path(), ec);
+  return !ec && folder == players;
+}
+
 std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   CLI::App app{"Haulage: trucks, trailers and a countdown."};
   app.set_version_flag("--version", std::string("haulage ") + HAULAGE_VERSION);

@@ -26,8 +26,14 @@ std::string key_name(SDL_Keycode key) {
 
 }  // namespace
 
-InputFrontEnd::InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window)
-    : input_(input), ui_(ui), window_(window), file_(controls_path()), controls_(load_controls(file_)), router_(input) {
+InputFrontEnd::InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window, bool writes_file)
+    : input_(input),
+      ui_(ui),
+      window_(window),
+      file_(controls_path()),
+      writes_file_(writes_file),
+      controls_(load_controls(file_, writes_file)),
+      router_(input) {
   apply(false);
   // The desktop cards name the keys the player has, remapped ones included.
   ads::set_key_source([this](const std::string& action) {
@@ -41,7 +47,7 @@ InputFrontEnd::~InputFrontEnd() { ads::set_key_source(nullptr); }
 void InputFrontEnd::apply(bool save) {
   router_.set_controls(controls_);
   ui_.set_ui_scale(controls_.ui_scale);
-  if (!save) return;
+  if (!save || !writes_file_) return;
   if (std::string err = save_controls(controls_, file_); !err.empty())
     std::fprintf(stderr, "haulage: %s\n", err.c_str());
 }

@@ -18,8 +18,10 @@ class World;
 
 class InputFrontEnd {
  public:
-  // Loads the control map from controls_path() and applies its UI scale to the layer.
-  InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window);
+  // Loads the control map from controls_path() and applies its UI scale to the layer. With
+  // `writes_file` false (a scripted run on a save of its own) the file is only read: neither a
+  // repair of it nor a change made in the panel is written.
+  InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window, bool writes_file = true);
   ~InputFrontEnd();
   InputFrontEnd(const InputFrontEnd&) = delete;
   InputFrontEnd& operator=(const InputFrontEnd&) = delete;
@@ -51,6 +53,7 @@ class InputFrontEnd {
   UiLayer& ui_;
   SDL_Window* window_;
   std::string file_;
+  bool writes_file_;
   Controls controls_;
   InputRouter router_;
   ControlsPanel panel_;

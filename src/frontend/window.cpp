@@ -46,14 +46,14 @@ class WindowHost : public console::Host {
  public:
   using Clock = std::chrono::steady_clock;
 
-  WindowHost(Engine& engine, SdlSession& sdl, SceneRenderer& renderer, UiLayer& ui, bool fast)
+  WindowHost(Engine& engine, SdlSession& sdl, SceneRenderer& renderer, UiLayer& ui, bool fast, bool writes_controls)
       : engine_(engine),
         sdl_(sdl),
         renderer_(renderer),
         ui_(ui),
         fast_(fast),
         sound_(engine.options.data_dir),
-        input_(engine.input, ui, sdl.window) {
+        input_(engine.input, ui, sdl.window, writes_controls) {
     // The host paces the frames, not the display's refresh.
     SDL_GL_SetSwapInterval(0);
     due_ = drawn_ = Clock::now();
@@ -134,7 +134,7 @@ int play_script(const AppOptions& o, const std::vector<console::Command>& script
   return run_engine(
       o, true,
       [&](Engine& engine) {
-        WindowHost host(engine, sdl, renderer, ui, o.fast);
+        WindowHost host(engine, sdl, renderer, ui, o.fast, saves_in_players_folder(o));
         return console::run_script(engine, host, script, o.script, o.fps, true, launch_store);
       },
       [&](Engine& engine) -> std::optional<int> {

@@ -363,7 +363,8 @@ class Runner {
   KeyRouter& keyboard() {
     if (!keyboard_) {
       keyboard_ = std::make_unique<KeyRouter>(e_.input);
-      keyboard_->set_controls(load_controls(controls_path()));
+      // Read only: a script never writes the player's controls file, even to repair it.
+      keyboard_->set_controls(load_controls(controls_path(), false));
     }
     return *keyboard_;
   }

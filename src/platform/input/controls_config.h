@@ -31,9 +31,13 @@ bool is_panel_key(const std::string& key);
 // $XDG_CONFIG_HOME/haulage/controls.json, else ~/.config/haulage/controls.json.
 std::string controls_path();
 
-// A missing file gives the defaults. A broken one is reported on stderr, moved aside to
-// FILE.broken and replaced by the defaults, so a bad edit never stops the game.
-Controls load_controls(const std::string& path);
+// A missing file gives the defaults. In a file with wrong entries (an unknown action, a binding
+// that is not a list of names, a scale out of range) those alone are dropped, in one line on
+// stderr, and the rest is kept; a file that cannot be read at all gives the defaults. With
+// `repair` the file as it was is kept as FILE.broken-N (numbered, never replacing an earlier
+// one) and the file is written again with what was kept; without, the file is left alone (a
+// scripted run, which must not write the player's files).
+Controls load_controls(const std::string& path, bool repair = true);
 // Returns an error text, empty on success.
 std::string save_controls(const Controls& controls, const std::string& path);
 
