@@ -7,6 +7,7 @@
 #include "driving/best_times.h"
 #include "driving/ghost_run.h"
 #include "driving/timer_test.h"
+#include "menu/level_stars.h"
 #include "menu/main_menu.h"
 #include "platform/ads/ad_service.h"
 #include "platform/anim/animator.h"
@@ -229,11 +230,7 @@ void GamePlay::show_finish() {
   if (timeTakenText) timeTakenText->set_text(t ? "Time taken " + t->time_taken() : "");
   if (bestTimeText) bestTimeText->set_text("Best " + haulage::minutes_seconds(finish.best));
   if (newBestText) newBestText->set_text(finish.new_best ? "New best" : "");
-  if (starsText) {
-    std::string stars;
-    for (int i = 0; i < 3; ++i) stars += i < finish.stars ? "\u2605" : "\u2606";
-    starsText->set_text(stars);
-  }
+  if (starsText) starsText->set_text(haulage::star_row(finish.stars));
 }
 
 void GamePlay::LevelFail() {
