@@ -73,6 +73,7 @@ void Engine::run_frame(double real_dt) {
   scheduler.run_due();
   for (auto& s : systems_) s->frame(clock.delta_time(), clock.real_delta_time());
   world.run_late_updates();
+  input.keys_pressed.clear();
   scheduler.run_end_of_frame();
   world.flush_destroyed();
   scheduler.sweep();

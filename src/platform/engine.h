@@ -7,7 +7,7 @@
 //   3. start hooks of behaviours not yet started, then every update hook (creation order)
 //   4. timed sequences and delayed calls that are due (in the order they were started)
 //   5. systems' frame hook: physics steps with their trigger hooks, then animation and audio
-//   6. late update hooks (cameras follow here)
+//   6. late update hooks (cameras follow here); the keys pressed this frame are forgotten
 //   7. sequences waiting for the end of the frame
 //   8. objects marked for destruction go, with their children, sequences and delayed calls;
 //      then a scene load requested during the frame replaces the loaded scenes; else a

@@ -34,7 +34,9 @@ void ActionBindings::update() {
   for (const ActionBinding& b : bindings) {
     bool now = in.key(b.action);
     bool before = std::find(held_.begin(), held_.end(), b.action) != held_.end();
-    if (now && !before && std::find(pressed.begin(), pressed.end(), b.action) == pressed.end())
+    // A tap that went down and up again between two frames counts as a press too.
+    if ((in.pressed(b.action) || (now && !before)) &&
+        std::find(pressed.begin(), pressed.end(), b.action) == pressed.end())
       pressed.push_back(b.action);
   }
   held_.clear();

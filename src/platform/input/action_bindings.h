@@ -1,5 +1,6 @@
-// Shortcuts: when a held action of the control map starts (Escape, H, C, M, a pad button),
-// the first matching entry whose condition holds calls its bindings.
+// Shortcuts: when a held action of the control map starts (Escape, H, C, M, a pad button), or
+// was tapped since the last frame (down and up again in between), the first matching entry
+// whose condition holds calls its bindings, once.
 #pragma once
 
 #include <string>

@@ -37,6 +37,9 @@ class Input {
   // Raw key names and the actions they hold: "throttle", "brake", "steer_left",
   // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back", "horn".
   std::set<std::string> keys_held;
+  // The same names for what went down since the frame began, held or already up again: a tap
+  // shorter than a frame still counts, once. Emptied as each frame ends.
+  std::set<std::string> keys_pressed;
 
   // Driving input held until changed: throttle -1..1 (below 0 brakes, then reverses),
   // steer -1 (left) .. 1 (right), handbrake. steer_held says the steer comes from something
@@ -51,6 +54,7 @@ class Input {
   bool mouse_button(int b) const { return b >= 0 && b < 3 && mouse_buttons[b]; }
   float axis(const std::string& name) const { return name == "Mouse X" ? mouse_x : 0.0f; }
   bool key(const std::string& name) const { return keys_held.count(name) > 0; }
+  bool pressed(const std::string& name) const { return keys_pressed.count(name) > 0; }
 };
 
 Input& input();

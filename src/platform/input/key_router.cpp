@@ -21,6 +21,7 @@ void KeyRouter::key(const std::string& name, bool down) {
   if (down) {
     keys_.insert(name);
     input_.keys_held.insert(name);
+    input_.keys_pressed.insert(name);
   } else {
     keys_.erase(name);
     if (!held_actions_.count(name)) input_.keys_held.erase(name);
@@ -56,6 +57,7 @@ void KeyRouter::update() {
     if (held) {
       held_actions_.insert(action);
       input_.keys_held.insert(action);
+      input_.keys_pressed.insert(action);
     } else {
       held_actions_.erase(action);
       if (!keys_.count(action)) input_.keys_held.erase(action);

@@ -11,7 +11,8 @@
 namespace hl {
 
 // Keys are SDL key names in lower case; pad inputs are named per pad (see Controls). Actions
-// whose inputs are held join Input::keys_held, next to the raw key names. The driving input
+// whose inputs are held join Input::keys_held, next to the raw key names; a key going down, and
+// an action starting to be held, also join Input::keys_pressed for the frame. The driving input
 // is written only when the keys or pads change it, so on-screen pedals keep control while
 // nothing here is touched.
 class KeyRouter {
