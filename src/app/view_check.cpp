@@ -23,15 +23,18 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/route_driver.h"
+#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace hl {
 
 namespace {
 
-constexpr float kStride = 10.0f;     // metres between the places looked from
-constexpr float kAhead = 40.0f;      // how far ahead along the route the view must reach
-constexpr float kSeenHeight = 0.5f;  // the height above the road of the place that must show
+constexpr float kStride = 10.0f;            // metres between the places looked from
+constexpr float kAhead = 40.0f;             // how far ahead along the route the view must reach
+constexpr float kAheadWithTrailer = 60.0f;  // and pulling a trailer
+constexpr float kBeforeTheTruck = 1.309f;   // radians (75 degrees) off the heading, a place still lies ahead
+constexpr float kSeenHeight = 0.5f;         // the height above the road of the place that must show
 constexpr float kAspect = 16.0f / 9.0f;
 constexpr float kCarefulSpeed = 30.0f / 3.6f;  // m/s: the speed the keys driver holds
 constexpr float kSteerAhead = 8.0f;            // metres: where a driver at that speed steers for
@@ -201,6 +204,21 @@ float narrowest_view(const SceneObject& rig) {
   return fov < 180.0f ? fov : 60.0f;
 }
 
+// The first trailer the level's missions couple, shown or not.
+Trailer* level_trailer(const SceneObject& root) {
+  Trailer* found = nullptr;
+  const std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+    if (found) return;
+    if (auto* t = o.get<Trailer>()) {
+      found = t;
+      return;
+    }
+    for (int i = 0; i < o.child_count(); ++i) visit(o.child(i));
+  };
+  visit(root);
+  return found;
+}
+
 struct Place {
   glm::vec3 at;
   float yaw;  // radians about +y, 0 facing +z
@@ -234,63 +252,89 @@ std::vector<std::string> check_level_views(int level, int truck, const SceneObje
   ModelBounds bounds(models);
   const std::vector<Box> solids = solid_boxes(world);
 
-  for (float s = 0.0f; s + kAhead <= route.length(); s += kStride) {
-    const glm::vec2 here = route.at(s), next = route.at(s + 0.5f);
-    const Place place{{here.x, ground, here.y}, std::atan2(next.x - here.x, next.y - here.y)};
-    body.set_position(place.at);
-    body.set_rotation(glm::angleAxis(place.yaw, glm::vec3(0, 1, 0)));
-    // Moving as a driver of the route would there: at its careful speed (30 km/h at most),
-    // already turning as the route turns a little ahead, where a driver steers towards.
-    if (auto* rb = body.get<RigidBody>()) {
-      const float steer_at = s + kSteerAhead;
-      const glm::vec2 mid = route.at(steer_at), before = route.at(steer_at - 1.0f), after = route.at(steer_at + 1.0f);
-      const float turn =
-          std::remainder(std::atan2(after.x - mid.x, after.y - mid.y) - std::atan2(mid.x - before.x, mid.y - before.y),
-                         2.0f * glm::pi<float>());
-      const float speed = std::min(route.speed_limit(s), kCarefulSpeed);
-      rb->set_velocity(glm::vec3(std::sin(place.yaw), 0.0f, std::cos(place.yaw)) * speed);
-      rb->set_angular_velocity(glm::vec3(0.0f, speed * turn, 0.0f));
-    }
-    const std::vector<Box> truck_boxes = drawn_boxes(body, bounds);
-    char where[48];
-    std::snprintf(where, sizeof where, "at %.0f m (%.1f, %.1f), ", s, here.x, here.y);
-
-    for (int view : {0, 1, 2}) {
-      if (!camera->set_position(view)) continue;
-      camera->snap();
-      camera->late_update();
-      const glm::vec3 eye = rig.position();
-      const std::string name = view == 0 ? "the chase view" : view == 1 ? "the cab view" : "the high view";
-      if (eye.y < ground + kClearance) fault(std::string(where) + name + " is under the road");
-      for (const Box& b : solids)
-        if (inside(b, eye, 0.0f)) {
-          fault(std::string(where) + name + " stands inside the collider of " + b.what);
-          break;
-        }
-      for (const Box& b : truck_boxes)
-        if (inside(b, eye, kClearance)) {
-          fault(std::string(where) + name + " stands inside the truck's " + b.what);
-          break;
-        }
-      if (view != 0) continue;
-      const glm::vec2 ahead = route.at(s + kAhead);
-      const glm::vec3 seen{ahead.x, ground + kSeenHeight, ahead.y};
-      const glm::quat r = rig.rotation();
-      const glm::vec3 d = seen - eye;
-      const float z = glm::dot(d, r * glm::vec3(0, 0, 1));
-      const float x = glm::dot(d, r * glm::vec3(1, 0, 0));
-      const float y = glm::dot(d, r * glm::vec3(0, 1, 0));
-      if (z <= 0.0f || std::fabs(x) > z * tan_h || std::fabs(y) > z * tan_v) {
-        fault(std::string(where) + "the route 40 m ahead is outside the chase view");
-        continue;
+  // Once with the truck alone, and, in a level that couples a trailer, once pulling it.
+  const auto sweep = [&](float ahead_m, Trailer* trailer) {
+    for (float s = 0.0f; s + ahead_m <= route.length(); s += kStride) {
+      const glm::vec2 here = route.at(s), next = route.at(s + 0.5f);
+      const Place place{{here.x, ground, here.y}, std::atan2(next.x - here.x, next.y - here.y)};
+      body.set_position(place.at);
+      body.set_rotation(glm::angleAxis(place.yaw, glm::vec3(0, 1, 0)));
+      // Moving as a driver of the route would there: at its careful speed (30 km/h at most),
+      // already turning as the route turns a little ahead, where a driver steers towards.
+      if (auto* rb = body.get<RigidBody>()) {
+        const float steer_at = s + kSteerAhead;
+        const glm::vec2 mid = route.at(steer_at), before = route.at(steer_at - 1.0f), after = route.at(steer_at + 1.0f);
+        const float turn = std::remainder(
+            std::atan2(after.x - mid.x, after.y - mid.y) - std::atan2(mid.x - before.x, mid.y - before.y),
+            2.0f * glm::pi<float>());
+        const float speed = std::min(route.speed_limit(s), kCarefulSpeed);
+        rb->set_velocity(glm::vec3(std::sin(place.yaw), 0.0f, std::cos(place.yaw)) * speed);
+        rb->set_angular_velocity(glm::vec3(0.0f, speed * turn, 0.0f));
       }
-      for (const Box& b : truck_boxes)
-        if (crosses(b, eye, seen)) {
-          fault(std::string(where) + "the truck's " + b.what + " hides the route 40 m ahead");
-          break;
+      if (trailer) trailer->follow_truck();
+      std::vector<Box> truck_boxes = drawn_boxes(body, bounds);
+      if (trailer) {
+        const std::vector<Box> more = drawn_boxes(trailer->scene_object(), bounds);
+        truck_boxes.insert(truck_boxes.end(), more.begin(), more.end());
+      }
+      char where[80];
+      std::snprintf(where, sizeof where, "%sat %.0f m (%.1f, %.1f), ", trailer ? "with the trailer, " : "", s, here.x,
+                    here.y);
+
+      for (int view : {0, 1, 2}) {
+        if (!camera->set_position(view)) continue;
+        camera->snap();
+        camera->late_update();
+        const glm::vec3 eye = rig.position();
+        const std::string name = view == 0 ? "the chase view" : view == 1 ? "the cab view" : "the high view";
+        if (eye.y < ground + kClearance) fault(std::string(where) + name + " is under the road");
+        for (const Box& b : solids)
+          if (inside(b, eye, 0.0f)) {
+            fault(std::string(where) + name + " stands inside the collider of " + b.what);
+            break;
+          }
+        for (const Box& b : truck_boxes)
+          if (inside(b, eye, kClearance)) {
+            fault(std::string(where) + name + " stands inside the truck's " + b.what);
+            break;
+          }
+        if (view != 0) continue;
+        // Pulling a trailer round a hairpin the far end of the 60 m lies beside or behind the
+        // truck, where no view ahead can show it: there the farthest stretch that still lies
+        // before the truck counts, never less than the 40 m the truck alone must see.
+        float reach = ahead_m;
+        const glm::vec2 heading{std::sin(place.yaw), std::cos(place.yaw)};
+        while (trailer && reach > kAhead &&
+               glm::dot(glm::normalize(route.at(s + reach) - here), heading) < std::cos(kBeforeTheTruck))
+          reach -= kStride / 2.0f;
+        const glm::vec2 ahead = route.at(s + reach);
+        const glm::vec3 seen{ahead.x, ground + kSeenHeight, ahead.y};
+        const glm::quat r = rig.rotation();
+        const glm::vec3 d = seen - eye;
+        const float z = glm::dot(d, r * glm::vec3(0, 0, 1));
+        const float x = glm::dot(d, r * glm::vec3(1, 0, 0));
+        const float y = glm::dot(d, r * glm::vec3(0, 1, 0));
+        if (z <= 0.0f || std::fabs(x) > z * tan_h || std::fabs(y) > z * tan_v) {
+          fault(std::string(where) + "the route " + std::to_string(static_cast<int>(reach)) +
+                " m ahead is outside the chase view");
+          continue;
         }
+        for (const Box& b : truck_boxes)
+          if (crosses(b, eye, seen)) {
+            fault(std::string(where) + "the truck's " + b.what + " hides the route " +
+                  std::to_string(static_cast<int>(reach)) + " m ahead");
+            break;
+          }
+      }
+      camera->set_position(0);
     }
-    camera->set_position(0);
+  };
+  sweep(kAhead, nullptr);
+  if (Trailer* trailer = level_trailer(root)) {
+    for (SceneObject* o = &trailer->scene_object(); o; o = o->parent().alive() ? &*o->parent() : nullptr)
+      if (!o->active_self()) o->set_active(true);
+    trailer->couple(*vehicle);
+    if (vehicle->trailer() == trailer) sweep(kAheadWithTrailer, trailer);
   }
   return faults;
 }

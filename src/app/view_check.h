@@ -17,8 +17,10 @@ class World;
 // route, the chase camera's default view must show the place 40 m further along (half a metre
 // above the road) inside its narrowest lens and not behind any part the truck draws; and none of
 // the camera key's views (behind, cab, high behind) may stand inside a solid collider, inside
-// or within the near clip of the truck's drawn parts, or under the road. `models` is where the
-// truck's models are read for their extents.
+// or within the near clip of the truck's drawn parts, or under the road. In a level that couples
+// a trailer the same again with the first of its trailers coupled, 60 m ahead (less where a
+// hairpin takes the far end beside or behind the truck, never under 40 m), the trailer's parts
+// counting as the truck's. `models` is where the models are read for their extents.
 std::vector<std::string> check_level_views(int level, int truck, const SceneObject& root, World& world,
                                            const std::filesystem::path& models);
 
