@@ -71,8 +71,9 @@ if ! [[ $stats =~ ([0-9]+)\ pipelines\ drawn,\ 0\ of\ them ]] || [ "${BASH_REMAT
   fail "pipelines first drawn after the warm-up: $stats"
 fi
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
-# The loading screen's background everywhere, down to its corners, where the warm-up draws.
-[ -s "$work/loading.png" ] && check_png "$work/loading.png" 0,719=51,77,102 1,718=51,77,102 0,0=51,77,102 \
+# The loading screen's background everywhere below the horizon, down to its corners, where the
+# warm-up draws; above, the sky deepening towards the zenith, as far as the top corner's.
+[ -s "$work/loading.png" ] && check_png "$work/loading.png" 0,719=51,77,102 1,718=51,77,102 0,0=37,63,97 \
   1279,719=51,77,102 640,600=51,77,102 || fail "loading screenshot"
 [ -s "$work/shown.png" ] && check_png "$work/shown.png" --not-blank || fail "shown screenshot"
 [ "$failures" -eq 0 ] || cat "$work/err.txt" "$work/out.txt" >&2

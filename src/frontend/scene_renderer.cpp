@@ -52,8 +52,10 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
+uniform vec3 u_eye;
 out vec3 v_light;
 flat out vec3 v_glow;
+out vec3 v_from_eye;  // interpolated exactly, unlike a distance, so a large plane hazes right
 #else
 out vec3 v_world;
 out vec3 v_normal;
@@ -68,6 +70,7 @@ void main() {
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
   v_light = mix(light, vec3(1.0), i_emission.a);
   v_glow = i_emission.rgb;
+  v_from_eye = world.xyz - u_eye;
 #else
   v_world = world.xyz;
   v_normal = i_normal * a_normal;
@@ -85,9 +88,18 @@ uniform sampler2D u_texture;
 #endif
 uniform vec4 u_tint;
 out vec4 frag;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+// Haze thickening with the square of the distance: clear near the eye, whole at the far clip,
+// where the world ends in the sky's horizon colour.
+vec3 hazed(vec3 c, vec3 from_eye) {
+  float f = u_fog_density * length(from_eye);
+  return mix(c, u_fog_color, 1.0 - exp(-f * f));
+}
 #ifdef PER_VERTEX
 in vec3 v_light;
 flat in vec3 v_glow;
+in vec3 v_from_eye;
 #else
 in vec3 v_world;
 in vec3 v_normal;
@@ -97,8 +109,6 @@ uniform vec3 u_sun_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_eye;
-uniform vec3 u_fog_color;
-uniform float u_fog_density;
 #if LIGHTS > 0
 uniform vec4 u_light_pos[LIGHTS];    // xyz position, w one over the range squared
 uniform vec4 u_light_dir[LIGHTS];    // xyz direction, w cosine of the cone's edge (-2 for a point light)
@@ -112,7 +122,7 @@ void main() {
   vec4 base = v_color;
 #endif
 #ifdef PER_VERTEX
-  frag = vec4(mix(min(base.rgb * v_light + v_glow, 1.0), u_tint.rgb, u_tint.a), base.a);
+  frag = vec4(mix(hazed(min(base.rgb * v_light + v_glow, 1.0), v_from_eye), u_tint.rgb, u_tint.a), base.a);
 #else
   vec3 n = normalize(v_normal);
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
@@ -127,11 +137,7 @@ void main() {
   }
 #endif
   vec3 c = base.rgb * mix(light, vec3(1.0), v_emission.a) + v_emission.rgb;
-  if (u_fog_density > 0.0) {
-    float f = u_fog_density * length(v_world - u_eye);
-    c = mix(c, u_fog_color, 1.0 - exp(-f * f));
-  }
-  frag = vec4(mix(min(c, 1.0), u_tint.rgb, u_tint.a), base.a);
+  frag = vec4(mix(hazed(min(c, 1.0), v_world - u_eye), u_tint.rgb, u_tint.a), base.a);
 #endif
 }
 )";
@@ -166,12 +172,9 @@ uniform vec4 u_tint;
 out vec4 frag;
 void main() {
   float puff = 1.0 - smoothstep(0.55, 1.0, length(v_corner));
-  vec3 c = v_color.rgb;
-  if (u_fog_density > 0.0) {
-    float f = u_fog_density * length(v_world - u_eye);
-    c = mix(c, u_fog_color, 1.0 - exp(-f * f));
-  }
-  frag = vec4(mix(min(c, 1.0), u_tint.rgb, u_tint.a), v_color.a * puff);
+  float f = u_fog_density * length(v_world - u_eye);
+  vec3 c = mix(min(v_color.rgb, 1.0), u_fog_color, 1.0 - exp(-f * f));
+  frag = vec4(mix(c, u_tint.rgb, u_tint.a), v_color.a * puff);
 }
 )";
 
@@ -194,6 +197,41 @@ void main() {
   frag = vec4(texture(u_frame, v_uv).rgb, 1.0);
 }
 )";
+
+// The sky, one triangle over the window just short of the far plane, drawn after the opaque
+// world so that only the pixels it left show it: the camera's background at the horizon and
+// below, deepening to the zenith. The view's direction at the far plane is linear across the
+// window, so the corners' directions interpolate exactly.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_eye;
+out vec3 v_direction;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 4.0 - 1.0;
+  vec4 far = u_inverse_view_projection * vec4(corner, 1.0, 1.0);
+  v_direction = far.xyz / far.w - u_eye;
+  gl_Position = vec4(corner, 0.99999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 v_direction;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec4 u_tint;
+out vec4 frag;
+void main() {
+  float up = max(normalize(v_direction).y, 0.0);
+  vec3 c = mix(u_horizon, u_zenith, sqrt(up));
+  frag = vec4(mix(c, u_tint.rgb, u_tint.a), 1.0);
+}
+)";
+
+// How much deeper than the horizon the sky is overhead, by channel: blue holds, red and green fall.
+constexpr glm::vec3 kZenith{0.55f, 0.72f, 0.92f};
+
+// Of the far clip's distance: the haze is nearly whole there and a quarter at half of it.
+constexpr float kHaze = 2.6f;
 
 const char* kPrimitives[] = {"box", "cylinder", "sphere", "capsule", "plane", "ramp", "wheel"};
 
@@ -237,14 +275,14 @@ constexpr std::size_t kInstanceFloats = 37;
 }  // namespace
 
 // What each quality level of the settings spends on a frame. Low fits a frame in 16 ms on two
-// cores without a GPU: no fog, sun and sky light only, screens in the world every fourth frame.
+// cores without a GPU: sun and sky light only, screens in the world every fourth frame.
 // It draws the whole window's pixels: on a software renderer the world lit per vertex at full
 // size costs about what half size stretched over the window does, without its staircases.
 // High is the full look.
 SceneRenderer::Quality SceneRenderer::quality_of(int level) {
-  if (level <= 0) return {1.0f, false, 0, 4, true};
-  if (level == 1) return {0.75f, true, 4, 2, false};
-  return {1.0f, true, kMaxLights, 2, false};
+  if (level <= 0) return {1.0f, 0, 4, true};
+  if (level == 1) return {0.75f, 4, 2, false};
+  return {1.0f, kMaxLights, 2, false};
 }
 
 namespace {
@@ -330,7 +368,13 @@ std::string SceneRenderer::init() {
     }
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
   if (std::string err = upscale_program_.build(kUpscaleVertex, kUpscaleFragment); !err.empty()) return err;
+  if (std::string err = sky_program_.build(kSkyVertex, kSkyFragment); !err.empty()) return err;
   glGenVertexArrays(1, &upscale_vao_);
+  s_inverse_view_projection_ = sky_program_.uniform("u_inverse_view_projection");
+  s_eye_ = sky_program_.uniform("u_eye");
+  s_horizon_ = sky_program_.uniform("u_horizon");
+  s_zenith_ = sky_program_.uniform("u_zenith");
+  s_tint_ = sky_program_.uniform("u_tint");
   p_view_projection_ = particle_program_.uniform("u_view_projection");
   p_right_ = particle_program_.uniform("u_right");
   p_up_ = particle_program_.uniform("u_up");
@@ -658,6 +702,7 @@ void SceneRenderer::plan_warm_up(const World& world) {
         for (const Look& l : looks)
           queue({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
                  offscreen});
+      queue({sky_program_.id(), Sampled::Nothing, 0, false, offscreen});
       if (particles) queue({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
     }
     if (q.scale < 1.0f)
@@ -690,6 +735,10 @@ void SceneRenderer::warm(const Pipeline& p) {
   glUseProgram(p.program);
   if (p.program == upscale_program_.id()) {
     glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(upscale_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else if (p.program == sky_program_.id()) {
+    glEnable(GL_DEPTH_TEST);
     glBindVertexArray(upscale_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   } else if (p.program == particle_program_.id()) {
@@ -811,7 +860,7 @@ void SceneRenderer::draw_particles(const View& v) {
   glUniform3fv(p_up_, 1, glm::value_ptr(v.up));
   glUniform3fv(p_eye_, 1, glm::value_ptr(v.eye));
   glUniform3fv(p_fog_color_, 1, glm::value_ptr(glm::vec3(v.background)));
-  glUniform1f(p_fog_density_, quality_.fog ? 1.8f / v.far_clip : 0.0f);
+  glUniform1f(p_fog_density_, kHaze / v.far_clip);
   glUniform4fv(p_tint_, 1, glm::value_ptr(v.tint));
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -820,6 +869,21 @@ void SceneRenderer::draw_particles(const View& v) {
   ++draw_calls_;
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void SceneRenderer::draw_sky(const View& v) {
+  used({sky_program_.id(), Pipeline::Sampled::Nothing, 0, false, offscreen_});
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_program_.id());
+  glUniformMatrix4fv(s_inverse_view_projection_, 1, GL_FALSE, glm::value_ptr(glm::inverse(v.view_projection)));
+  glUniform3fv(s_eye_, 1, glm::value_ptr(v.eye));
+  glUniform3fv(s_horizon_, 1, glm::value_ptr(glm::vec3(v.background)));
+  glUniform3fv(s_zenith_, 1, glm::value_ptr(glm::vec3(v.background) * kZenith));
+  glUniform4fv(s_tint_, 1, glm::value_ptr(v.tint));
+  glBindVertexArray(upscale_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draw_calls_;
+  current_shader_ = nullptr;
 }
 
 void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
@@ -911,7 +975,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     glUniform3f(w.ground, 0.3f, 0.28f, 0.25f);
     glUniform3fv(w.eye, 1, glm::value_ptr(v.eye));
     glUniform3fv(w.fog_color, 1, glm::value_ptr(glm::vec3(v.background)));
-    glUniform1f(w.fog_density, quality_.fog ? 1.8f / v.far_clip : 0.0f);
+    glUniform1f(w.fog_density, kHaze / v.far_clip);
     glUniform1i(w.texture, 0);
     glUniform4fv(w.tint, 1, glm::value_ptr(v.tint));
     if (slots) {
@@ -935,6 +999,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   const auto opaque = static_cast<std::size_t>(
       std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.depth >= 0.0f; }) - items_.begin());
   draw_items(0, opaque);
+  draw_sky(v);
   if (opaque < items_.size()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

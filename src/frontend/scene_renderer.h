@@ -37,8 +37,7 @@ class SceneRenderer {
 
   // What a quality level of the settings (the device's quality level) draws.
   struct Quality {
-    float scale;  // of the window's width and height the world is drawn at, then stretched
-    bool fog;
+    float scale;       // of the window's width and height the world is drawn at, then stretched
     int lights;        // point and spot lights shaded besides the sun and sky
     int screen_every;  // screens in the world refresh every this many frames
     bool per_vertex;   // lit per vertex by the sun and sky alone, the others per pixel
@@ -143,6 +142,7 @@ class SceneRenderer {
   void render_view(const View& v, GLuint excluded_texture);
   void draw_items(std::size_t first, std::size_t last);
   void draw_particles(const View& v);
+  void draw_sky(const View& v);
   View camera_view(const Camera* cam, int width, int height) const;
   // The framebuffer the world is drawn into below the window's size; false when the driver refuses it.
   bool scaled_target(int width, int height);
@@ -161,7 +161,8 @@ class SceneRenderer {
   WorldShader shaders_[kLighting][2];  // by lighting, with a texture or without
   std::size_t lighting_ = kPerVertex;  // of the view being drawn
   const WorldShader* current_shader_ = nullptr;
-  GlProgram particle_program_, upscale_program_;
+  GlProgram particle_program_, upscale_program_, sky_program_;
+  GLint s_inverse_view_projection_ = -1, s_eye_ = -1, s_horizon_ = -1, s_zenith_ = -1, s_tint_ = -1;
   GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1,
         p_tint_ = -1;
   GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0, upscale_vao_ = 0;
