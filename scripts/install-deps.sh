@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-14 clang-format
+  build-essential cmake ninja-build pkg-config clang-14 clang-format ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libbullet-dev libglm-dev libtinygltf-dev
