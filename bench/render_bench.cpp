@@ -44,8 +44,11 @@ bool press_start(hl::World& world) {
 }
 
 // Draws `scene` after `warmup` frames at a quality level (level `level` in the driving scene) and
-// reports the draw times; with `start`, past the level's start panel, 2 s into the drive.
-void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality, bool start = false) {
+// reports the draw times; with `start`, past the level's start panel, 2 s into the drive. With
+// `widgets_only` the times are the widget layer's alone on the main thread, the world drawn and
+// finished before each.
+void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality, bool start = false,
+             bool widgets_only = false) {
   in_hidden_window(state, [&] {
     hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
     MainMenu::levelNo = level;
@@ -66,6 +69,16 @@ void measure(benchmark::State& state, const char* scene, int level, int warmup, 
     glFinish();
     std::vector<double> ms;
     for (auto _ : state) {
+      if (widgets_only) {
+        renderer.draw(engine.world, kWidth, kHeight);
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        ui.backdrop(engine.world);
+        ui.draw(engine.world);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        glFinish();
+        continue;
+      }
       const auto start = std::chrono::steady_clock::now();
       renderer.draw(engine.world, kWidth, kHeight, ui.backdrop(engine.world));
       ui.draw(engine.world);
@@ -106,6 +119,16 @@ void BM_RenderMenuShow(benchmark::State& state) {
   measure(state, "MainMenu", 0, 180, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RenderMenuShow)->ArgName("quality")->DenseRange(0, 2)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The widget layer's own cost on the main thread, which runs beside the physics: the driving
+// screen's controls over level 20, the largest world it walks, and the menu's first screen.
+void BM_RenderWidgets(benchmark::State& state) {
+  if (state.range(0) == 0)
+    measure(state, "GamePlay", 20, 600, 0, true, true);
+  else
+    measure(state, "MainMenu", 0, 180, 0, false, true);
+}
+BENCHMARK(BM_RenderWidgets)->ArgName("menu")->DenseRange(0, 1)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // Each iteration loads the menu afresh and opens its panels one after another; every panel's
 // first frame (the command, the engine frame, the scene and the widgets) is timed.

@@ -100,7 +100,7 @@ std::vector<std::string> check_level_route(int level, const SceneObject& root) {
   visit_active(root, [&](const SceneObject& o) {
     for (const auto& c : o.components()) {
       if (c->info().name.rfind("FinishLine", 0) == 0 && c->enabled() && !finish) finish = &o;
-      auto* box = dynamic_cast<const BoxCollider*>(c.get());
+      auto* box = component_cast<BoxCollider>(c.get());
       if (!box || !box->enabled()) continue;
       Footprint f{o.position() + o.rotation() * (box->center * world_scale(o)), o.rotation(),
                   box->shape(world_scale(o)).dims * 0.5f, &o};

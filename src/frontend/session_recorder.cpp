@@ -95,7 +95,7 @@ void SessionRecorder::begin(const AppOptions& o, const Store& store) {
 }
 
 void SessionRecorder::touched(UiLayer::Touch what, const Widget& widget) {
-  const auto* slider = dynamic_cast<const Slider*>(&widget);
+  const auto* slider = component_cast<Slider>(&widget);
   pending_.push_back({what, reference(*widget.object()), slider ? slider->value() : 0.0f});
 }
 

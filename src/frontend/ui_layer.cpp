@@ -321,7 +321,7 @@ glm::vec4 UiLayer::backdrop(const World& world) {
     glm::vec4 clip;
     if (!lists_.empty() && clip_rect(*o, lists_, canvas_, clip)) continue;
     for (auto& c : o->components()) {
-      auto* i = dynamic_cast<const Image*>(c.get());
+      auto* i = component_cast<Image>(c.get());
       if (!i || !i->enabled()) continue;
       const glm::vec4 r = rect_of(*i);
       const glm::vec4 color = button_tint(*o, i->color);
@@ -356,7 +356,7 @@ void UiLayer::draw(const World& world) {
     if (!lists_.empty()) scissor(clip_rect(*o, lists_, canvas_, clip) ? &clip : nullptr);
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
-      if (auto* i = dynamic_cast<const Image*>(c.get())) {
+      if (auto* i = component_cast<Image>(c.get())) {
         if (next_fold < folded_.size() && folded_[next_fold].image == i) {
           // Later widgets lie over it; only the pictures after it tint them.
           ++next_fold;
@@ -364,11 +364,11 @@ void UiLayer::draw(const World& world) {
         } else {
           draw_image(*i);
         }
-      } else if (auto* b = dynamic_cast<const Button*>(c.get())) {
+      } else if (auto* b = component_cast<Button>(c.get())) {
         draw_button(*b);
-      } else if (auto* s = dynamic_cast<const Slider*>(c.get())) {
+      } else if (auto* s = component_cast<Slider>(c.get())) {
         draw_slider(*s);
-      } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
+      } else if (auto* t = component_cast<Text>(c.get())) {
         draw_text(*t);
       }
     }
@@ -379,7 +379,7 @@ void UiLayer::draw(const World& world) {
   world.for_each_object([&](SceneObject& o) {
     const bool shown = o.active_in_hierarchy();
     for (auto& c : o.components())
-      if (auto* t = dynamic_cast<const Text*>(c.get()); t && (!shown || !t->enabled())) keep_text(*t, new_scene);
+      if (auto* t = component_cast<Text>(c.get()); t && (!shown || !t->enabled())) keep_text(*t, new_scene);
   });
   keep_staged_texts(world);
   warm_up();
@@ -401,7 +401,7 @@ void UiLayer::keep_staged_texts(const World& world) {
     const bool render = i == staged_.next() && staged_.take();
     if (const SceneObject* o = world.get(staged[i]))
       for (auto& c : o->components())
-        if (auto* t = dynamic_cast<const Text*>(c.get())) keep_text(*t, render);
+        if (auto* t = component_cast<Text>(c.get())) keep_text(*t, render);
   }
 }
 

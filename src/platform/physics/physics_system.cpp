@@ -541,7 +541,7 @@ struct PhysicsSystem::Impl {
     for (std::size_t i = 0;; ++i) {
       SceneObject* o = resolve(id);
       if (!o || o->pending_destroy() || i >= o->components().size()) return;
-      auto* b = dynamic_cast<Behaviour*>(o->components()[i].get());
+      auto* b = component_cast<Behaviour>(o->components()[i].get());
       if (!b) continue;
       ColliderRecord* other = find_by_serial(colliders, other_serial);
       if (!other) return;

@@ -128,7 +128,7 @@ Camera* Camera::main() {
   world().for_each_object([&best](SceneObject& o) {
     if (!o.active_in_hierarchy()) return;
     for (auto& c : o.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()))
+      if (auto* cam = component_cast<Camera>(c.get()))
         if (cam->enabled() && cam->target_texture.empty() && (!best || cam->depth > best->depth)) best = cam;
   });
   return best;

@@ -505,6 +505,7 @@ ClassDecl<C> declare(std::string name) {
 // In the class body: the class's name and its base class.
 #define HL_CLASS(Type, Base)                                             \
  public:                                                                 \
+  using Self = Type;                                                     \
   using Super = Base;                                                    \
   static const ::hl::ClassInfo& static_info();                           \
   const ::hl::ClassInfo& info() const override { return static_info(); } \

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/class_info.h"
 #include "platform/scene/handle.h"
@@ -16,6 +17,7 @@ class Task;
 // derive from it directly; game code derives from Behaviour.
 class Component {
  public:
+  using Self = Component;
   using Super = Component;
   virtual ~Component() = default;
   static const ClassInfo& static_info();
@@ -80,6 +82,29 @@ class Behaviour : public Component {
   virtual void on_trigger_enter(Collider& /*other*/) {}
   virtual void on_trigger_exit(Collider& /*other*/) {}
 };
+
+// A class that names itself with HL_CLASS (Component included), as opposed to one that only
+// inherits a declared class's table, or an interface.
+template <class T>
+concept DeclaredComponent = requires {
+  typename T::Self;
+}
+&&std::is_same_v<typename T::Self, std::remove_cv_t<T>>;
+
+// The component as a T, or null when it is none. For a declared class the class tables answer:
+// a few pointer compares along the component's bases, where a dynamic_cast searches its whole
+// type hierarchy, which frame-long walks of the world (drawing, widgets) pay per component.
+template <class T>
+T* component_cast(Component* c) {
+  if constexpr (DeclaredComponent<T>)
+    return c && c->info().is_a(std::remove_cv_t<T>::static_info()) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* component_cast(const Component* c) {
+  return component_cast<const T>(const_cast<Component*>(c));
+}
 
 template <class T>
 Ref<T>::Ref(T* component) : object_(component ? component->object() : ObjectRef()), component_(component) {}

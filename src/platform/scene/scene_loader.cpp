@@ -368,7 +368,7 @@ void SceneBuilder::stage_slice(Staged& s) {
       return;
     case Staged::Phase::Preload:
       for (Component* c : created_)
-        if (auto* b = dynamic_cast<Behaviour*>(c)) world().guarded(*b, "preload", [b] { b->preload(); });
+        if (auto* b = component_cast<Behaviour>(c)) world().guarded(*b, "preload", [b] { b->preload(); });
       s.phase = Staged::Phase::Whole;
       return;
     case Staged::Phase::Whole:

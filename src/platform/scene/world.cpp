@@ -123,7 +123,7 @@ std::vector<ObjectId> World::reveal_staged() {
       order_.push_back(id);
       ++live_count_;
       for (auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = component_cast<Behaviour>(c.get())) {
           c->behaviour_slot_ = behaviours_.size();
           behaviours_.push_back(b);
         }
@@ -158,7 +158,7 @@ void World::abort_batch() {
 void World::on_attached(SceneObject& object, Component& c) {
   c.owner_ = ObjectRef(&object);
   if (object.staged_) return;  // its behaviours join the passes with it
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = component_cast<Behaviour>(&c)) {
     c.behaviour_slot_ = behaviours_.size();
     behaviours_.push_back(b);
   }
@@ -169,7 +169,7 @@ void World::on_attached(SceneObject& object, Component& c) {
 void World::run_awake_enable(Component& c) {
   SceneObject* o = c.owner_.get();
   if (!o || !o->active_in_hierarchy_ || o->pending_destroy_) return;
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = component_cast<Behaviour>(&c);
   if (!c.awoken_) {
     c.awoken_ = true;
     if (b) guarded(c, "awake", [b] { b->awake(); });
@@ -187,7 +187,7 @@ void World::run_awake_enable(Component& c) {
 void World::run_disable(Component& c) {
   if (!c.enable_notified_) return;
   c.enable_notified_ = false;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) guarded(c, "on_disable", [b] { b->on_disable(); });
+  if (auto* b = component_cast<Behaviour>(&c)) guarded(c, "on_disable", [b] { b->on_disable(); });
   guarded(c, "on_enabled_changed", [&c] { c.on_enabled_changed(); });
 }
 
@@ -260,7 +260,7 @@ void World::destroy_now(ObjectRef ref) {
     if (SceneObject* o = get(id))
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && c.awoken_) guarded(c, "on_destroy", [b] { b->on_destroy(); });
+        if (auto* b = component_cast<Behaviour>(&c); b && c.awoken_) guarded(c, "on_destroy", [b] { b->on_destroy(); });
       }
   if (SceneObject* r = get(ids.front()))
     if (SceneObject* p = resolve(r->parent_)) std::erase(p->children_, r->id_);
@@ -273,7 +273,7 @@ void World::destroy_now(ObjectRef ref) {
 
 void World::free_slot(SceneObject& o) {
   for (auto& c : o.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !o.staged_) {
+    if (auto* b = component_cast<Behaviour>(c.get()); b && !o.staged_) {
       if (c->behaviour_slot_ < behaviours_.size() && behaviours_[c->behaviour_slot_] == b)
         behaviours_[c->behaviour_slot_] = nullptr;
       std::erase(unstarted_, b);

@@ -39,7 +39,7 @@ WheelParams params_of(const Wheel& w) {
 void collect(const SceneObject& o, bool include_inactive, bool root, std::vector<Wheel*>& out) {
   if (!root && o.get<RigidBody>()) return;
   for (const auto& c : o.components())
-    if (auto* w = dynamic_cast<Wheel*>(c.get()); w && (include_inactive || w->active_and_enabled())) out.push_back(w);
+    if (auto* w = component_cast<Wheel>(c.get()); w && (include_inactive || w->active_and_enabled())) out.push_back(w);
   for (int i = 0; i < o.child_count(); ++i)
     if (SceneObject* child = o.child_ref(i).get()) collect(*child, include_inactive, false, out);
 }
