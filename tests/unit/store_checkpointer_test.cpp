@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -25,9 +26,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The default VFS with a watch on one save file: which thread fsyncs the file or its WAL,
-// fsyncs off the test's thread made slow, opens of the file after the first refused, or no
-// shared memory (so no WAL). Registered as the default while it lives.
+// The default VFS with a watch on one save file: which thread fsyncs the file or its WAL, fsyncs
+// off the test's thread held at a gate, the test's own thread finding the WAL's lock taken, opens
+// of the file after the first refused, or no shared memory (so no WAL). Registered as the
+// default while it lives.
 class WatchedVfs {
  public:
   explicit WatchedVfs(fs::path save) : save_(std::move(save)), writer_(std::this_thread::get_id()) {
@@ -49,9 +51,38 @@ class WatchedVfs {
 
   std::atomic<bool> refuse_second_open{false};
   std::atomic<bool> no_shared_memory{false};
-  std::atomic<int> slow_background_sync_ms{0};
-  // Fsyncs off the test's thread before the first slow one.
+  // Fsyncs off the test's thread that pass before the gate holds the others.
   std::atomic<int> fast_background_syncs{0};
+
+  // While the gate is shut, fsyncs off the test's thread wait at it: a checkpoint stays under
+  // way for as long as the test needs, whatever the machine's load. It opens on open_gate, or
+  // `delay` after open_gate_after; after `limit` it opens by itself and says so (gate_timed_out),
+  // so that code that wrongly waits for a held fsync fails its test instead of hanging it.
+  void shut_gate(std::chrono::milliseconds limit = 60s) {
+    std::lock_guard lock(gate_mutex_);
+    gate_shut_ = true;
+    gate_timed_out_ = false;
+    gate_by_limit_ = true;
+    gate_release_ = std::chrono::steady_clock::now() + limit;
+  }
+  void open_gate() {
+    std::lock_guard lock(gate_mutex_);
+    gate_shut_ = false;
+    gate_.notify_all();
+  }
+  void open_gate_after(std::chrono::milliseconds delay) {
+    std::lock_guard lock(gate_mutex_);
+    gate_by_limit_ = false;
+    gate_release_ = std::chrono::steady_clock::now() + delay;
+    gate_.notify_all();
+  }
+  bool gate_timed_out() const {
+    std::lock_guard lock(gate_mutex_);
+    return gate_timed_out_;
+  }
+  // Times the test's thread found a lock of the WAL taken, as a commit does that meets the
+  // store's thread starting the WAL over.
+  int writer_busy() const { return writer_busy_; }
 
   // Fsyncs of the save file itself (not its WAL): a checkpoint's last step.
   int file_syncs(bool on_writer) const {
@@ -67,7 +98,7 @@ class WatchedVfs {
   }
   bool syncing() const { return in_flight_ > 0; }
   // Waits until no fsync of the file or its WAL is under way; false after `limit`.
-  bool wait_until_quiet(std::chrono::milliseconds limit = 10s) const {
+  bool wait_until_quiet(std::chrono::milliseconds limit = 30s) const {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (syncing()) {
       if (std::chrono::steady_clock::now() > until) return false;
@@ -76,7 +107,7 @@ class WatchedVfs {
     return true;
   }
   template <typename Ready>
-  static bool wait_for(Ready ready, std::chrono::milliseconds limit = 10s) {
+  static bool wait_for(Ready ready, std::chrono::milliseconds limit = 30s) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!ready()) {
       if (std::chrono::steady_clock::now() > until) return false;
@@ -128,11 +159,23 @@ class WatchedVfs {
       self.syncs_.push_back(Sync{std::this_thread::get_id(), f->is_file});
     }
     ++self.in_flight_;
-    if (!on_writer && self.slow_background_sync_ms > 0 && background_before >= self.fast_background_syncs)
-      std::this_thread::sleep_for(std::chrono::milliseconds(self.slow_background_sync_ms.load()));
+    if (!on_writer && background_before >= self.fast_background_syncs) self.pass_gate();
     const int rc = real_methods(file)->xSync(f->real(), flags);
     --self.in_flight_;
     return rc;
+  }
+
+  void pass_gate() {
+    std::unique_lock lock(gate_mutex_);
+    while (gate_shut_) {
+      if (std::chrono::steady_clock::now() >= gate_release_) {
+        gate_timed_out_ = gate_by_limit_;
+        gate_shut_ = false;
+        gate_.notify_all();
+        break;
+      }
+      gate_.wait_until(lock, gate_release_);
+    }
   }
 
   static sqlite3_io_methods make_methods(int version) {
@@ -163,7 +206,9 @@ class WatchedVfs {
         return real_methods(f)->xShmMap(of(f)->real(), i, size, extend, p);
       };
       m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
-        return real_methods(f)->xShmLock(of(f)->real(), offset, n, flags);
+        const int rc = real_methods(f)->xShmLock(of(f)->real(), offset, n, flags);
+        if (rc == SQLITE_BUSY && std::this_thread::get_id() == current_->writer_) ++current_->writer_busy_;
+        return rc;
       };
       m.xShmBarrier = [](sqlite3_file* f) { real_methods(f)->xShmBarrier(of(f)->real()); };
       m.xShmUnmap = [](sqlite3_file* f, int del) { return real_methods(f)->xShmUnmap(of(f)->real(), del); };
@@ -188,6 +233,13 @@ class WatchedVfs {
   sqlite3_io_methods no_shm_methods_{};
   std::atomic<int> opens_{0};
   std::atomic<int> in_flight_{0};
+  std::atomic<int> writer_busy_{0};
+  mutable std::mutex gate_mutex_;
+  std::condition_variable gate_;
+  bool gate_shut_ = false;
+  bool gate_timed_out_ = false;
+  bool gate_by_limit_ = true;
+  std::chrono::steady_clock::time_point gate_release_;
   mutable std::mutex mutex_;
   std::vector<Sync> syncs_;
 };
@@ -271,7 +323,7 @@ TEST_F(Checkpoints, AQuietWalReachesTheFileWithinSeconds) {
   store.set_int("coins", 5);
   store.commit();
   EXPECT_EQ(in_file_alone("BuyVehicle1"), -1) << "only in the WAL at first";
-  ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->file_syncs(false) > 0; }, 5s));
+  ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->file_syncs(false) > 0; }));
   ASSERT_TRUE(vfs_->wait_until_quiet());
   EXPECT_EQ(in_file_alone("BuyVehicle1"), 1);
   EXPECT_EQ(in_file_alone("coins"), 5);
@@ -285,67 +337,77 @@ enum class End { close, failing_write };
 class CheckpointUnderWay : public Checkpoints, public ::testing::WithParamInterface<End> {};
 
 TEST_P(CheckpointUnderWay, EndingTheStoreLosesNothingCommitted) {
-  vfs_->slow_background_sync_ms = 300;
+  // The checkpoint's first fsync is held while the commits below are made: one that waited for
+  // it would wait until the gate gave up.
+  vfs_->shut_gate();
+  int keys = 0;
+  auto commit_next = [&](hl::Store& store) {
+    store.set_int("key-" + std::to_string(keys), keys);
+    store.commit();
+    ++keys;
+  };
   {
     hl::Store store(save(), collect());
     ASSERT_TRUE(store.background_checkpoints());
-    int i = 0;
-    for (; i < 150; ++i) {
-      store.set_int("key-" + std::to_string(i), i);
-      store.commit();
-    }
-    ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->syncing(); }, 5s)) << "the thread never started";
-    for (; i < 170; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      store.set_int("key-" + std::to_string(i), i);
-      store.commit();
-      EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "commit " << i << " waited for the checkpoint";
-    }
-    EXPECT_TRUE(vfs_->syncing()) << "the checkpoint ended too soon to show anything";
+    // Enough to wake the thread (half the WAL's cap), then nothing until its checkpoint is under way.
+    while (wal_size() < 128 * kWalPage) commit_next(store);
+    ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->syncing(); })) << "the thread never started";
+    for (int i = 0; i < 20; ++i) commit_next(store);
+    EXPECT_FALSE(vfs_->gate_timed_out()) << "a commit waited for the checkpoint";
+    EXPECT_TRUE(vfs_->syncing());
     ASSERT_TRUE(store.persistent());
+    // The store ends, or its write fails, with its thread still inside the checkpoint, which
+    // goes on a moment later.
+    vfs_->open_gate_after(300ms);
     if (GetParam() == End::failing_write) {
       store.fail_writes_for_testing(true);
-      store.set_int("key-170", 170);
+      store.set_int("key-" + std::to_string(keys), keys);
       store.commit();
       EXPECT_FALSE(store.persistent());
       EXPECT_EQ(warnings_.size(), 1u);
     }
   }
-  vfs_->slow_background_sync_ms = 0;
   if (GetParam() == End::close) {
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(wal_size(), 0u) << "a clean close cuts the WAL to nothing";
-    EXPECT_EQ(on_disk(dir_ / "save.db.last-good", "key-169"), 169) << "the last good copy is up to date";
+    EXPECT_EQ(on_disk(dir_ / "save.db.last-good", ("key-" + std::to_string(keys - 1)).c_str()), keys - 1)
+        << "the last good copy is up to date";
   }
   hl::Store store(save(), collect());
-  for (int i = 0; i < 170; ++i) ASSERT_EQ(store.get_int("key-" + std::to_string(i), -1), i) << "key " << i;
-  EXPECT_FALSE(store.has_key("key-170"));
+  for (int i = 0; i < keys; ++i) ASSERT_EQ(store.get_int("key-" + std::to_string(i), -1), i) << "key " << i;
+  EXPECT_FALSE(store.has_key("key-" + std::to_string(keys)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, CheckpointUnderWay, ::testing::Values(End::close, End::failing_write),
                          [](const auto& info) { return info.param == End::close ? "close" : "failing_write"; });
 
-// The thread starts the WAL over holding the write lock for one fsync, here slower than the
-// second another program's lock is waited for: the frame's commit that comes meanwhile waits
-// for it and goes through.
+// The thread starts the WAL over holding the write lock for one fsync, here held for as long as
+// the commit that comes meanwhile keeps meeting that lock, longer than the second another
+// program's lock is waited for: the commit waits for it and goes through.
 TEST_F(Checkpoints, ACommitWaitsForTheThreadStartingTheWalOver) {
-  // The checkpoint's two fsyncs (WAL, file) are quick; the new header's, under the lock, not.
-  vfs_->slow_background_sync_ms = 1300;
+  // The checkpoint's two fsyncs (WAL, file) pass; the new header's, under the lock, is held.
   vfs_->fast_background_syncs = 2;
+  vfs_->shut_gate();
   hl::Store store(save(), collect());
   // One frame of long keys wakes the thread; no commit follows until it has started over.
   for (int i = 0; i < 140; ++i) store.set_int(std::string(3000, 'k') + std::to_string(i), i);
   store.commit();
-  ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->syncs(false) >= 3; }, 10s));
+  ASSERT_TRUE(WatchedVfs::wait_for([&] { return vfs_->syncs(false) >= 3; }));
   ASSERT_TRUE(vfs_->syncing());
-  const auto start = std::chrono::steady_clock::now();
+  // The header's fsync ends once the commit has found the lock taken well over a second's worth
+  // of the store's waits for another program; without that it ends after a while all the same.
+  std::thread opener([this] {
+    WatchedVfs::wait_for([this] { return vfs_->writer_busy() > 2000; });
+    vfs_->open_gate();
+  });
   store.set_int("BuyVehicle1", 1);
   store.set_int("coins", 5);
   store.commit();
-  EXPECT_GT(std::chrono::steady_clock::now() - start, 500ms) << "the commit did not meet the thread's lock";
+  opener.join();
+  EXPECT_GT(vfs_->writer_busy(), 2000) << "the commit did not wait at the thread's lock";
+  EXPECT_FALSE(vfs_->gate_timed_out());
   EXPECT_TRUE(store.persistent());
   EXPECT_TRUE(warnings_.empty());
-  vfs_->slow_background_sync_ms = 0;
   EXPECT_EQ(on_disk(save(), "BuyVehicle1"), 1);
   EXPECT_EQ(on_disk(save(), "coins"), 5);
 }
