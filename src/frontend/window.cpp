@@ -238,6 +238,10 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
 
           Uint64 now = SDL_GetPerformanceCounter();
           double dt = std::min(static_cast<double>(now - last) / ticks_per_second, kMaxFrameSeconds);
+          // Synthetic input is timed in frames: each of its frames is one fixed step unless it says
+          // how long it lasts, so what it presses and checks meets the same game state however
+          // loaded the machine is.
+          if (!events.empty()) dt = 1.0 / o.fps;
           if (double passed = events.passed_seconds(frame); passed > 0) dt = passed;
           last = now;
           if (recorder) recorder->before_frame(engine.input);
