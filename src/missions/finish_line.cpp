@@ -106,7 +106,7 @@ void take_over_for_the_finish() {
 
 void park(const hl::ObjectRef& playerpos) { haulage::put_at(haulage::level_truck(), *playerpos); }
 
-void make_kinematic(const hl::ObjectRef& entering) { haulage::body_of(*entering).kinematic = true; }
+void make_kinematic(const hl::ObjectRef& entering) { haulage::hold_truck(*entering, {haulage::Hold::Body}); }
 
 }  // namespace
 
@@ -244,8 +244,7 @@ void Lv4Finishing::on_trigger_enter(hl::Collider& other) {
 hl::Task Lv4Finishing::hand_over() {
   co_await hl::game_seconds(1.5);
 
-  haulage::controller_of(*currntCar).set_enabled(false);
-  haulage::body_of(*currntCar).kinematic = true;
+  haulage::hold_truck(*currntCar, {haulage::Hold::Controller, haulage::Hold::Body});
   set_time_scale(1.0);
   fadeimg->set_active(true);
   co_await hl::game_seconds(1.5);
@@ -254,7 +253,7 @@ hl::Task Lv4Finishing::hand_over() {
   dummyCar->set_active(false);
   newPoint->set_active(true);
   newCar->set_active(true);
-  haulage::controller_of(*newCar).start_engine();
+  haulage::release_truck(*newCar, {haulage::Hold::Engine});
   SecondArrows->set_active(true);
   FrstArrows->set_active(false);
   GamePlay::Instance->fillbar->set_fill_amount(1.0f);

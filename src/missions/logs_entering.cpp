@@ -45,6 +45,8 @@ HL_DECLARE(LogsEntering) {
 
 namespace {
 
+using haulage::Hold;
+
 constexpr int kTrucks = 6;
 constexpr int kLogLoads = 3;
 
@@ -61,11 +63,12 @@ void LogsEntering::awake() { instance = hl::Ref<LogsEntering>(this); }
 void LogsEntering::on_trigger_enter(hl::Collider& other) {
   const int n = haulage::truck_number(other.tag(), kTrucks);
   if (n == 0) return;
-  PlazaSceness::instance->DriveControls->set_active(false);
+  hl::SceneObject& truck = haulage::level_truck();
+  haulage::hold_truck(truck, {Hold::Controls});
   ParkPoint->set_active(false);
-  haulage::controller_of(haulage::level_truck()).set_enabled(false);
+  haulage::hold_truck(truck, {Hold::Controller});
   scene_object().get<hl::BoxCollider>()->set_enabled(false);
-  haulage::player_vehicle().stop_engine();
+  haulage::hold_truck(truck, {Hold::Engine});
   switch (n) {
     case 1:
       start_sequence(Triggerr_Wali());
@@ -95,7 +98,7 @@ hl::Task LogsEntering::intro(int truck, double first_wait) {
   hl::SceneObject& player = haulage::level_truck();
   haulage::put_at(player, *sidLogPos);
   co_await hl::game_seconds(1.0);
-  haulage::body_of(player).kinematic = true;
+  haulage::hold_truck(player, {Hold::Body});
   logscenes[truck - 1]->set_active(true);
   co_await hl::game_seconds(4.0);
   fade->set_active(false);
@@ -149,19 +152,17 @@ hl::Task LogsEntering::buttonclickwli() {
   // The logs now lie on the truck: the crane lets go of the ones it swung over.
   for (int i = 0; i < kTrucks; ++i) cut2[i]->set_active(false);
   fade->set_active(false);
-  PlazaSceness& plaza = *PlazaSceness::instance;
-  plaza.DriveControls->set_active(true);
-  GamePlay::Instance->OnAdInit();
-  for (int i = 0; i < kLogLoads; ++i) plaza.WoodLogs[i]->set_active(true);
   hl::SceneObject& player = haulage::level_truck();
+  haulage::release_truck(player, {Hold::Controls});
+  GamePlay::Instance->OnAdInit();
+  for (int i = 0; i < kLogLoads; ++i) PlazaSceness::instance->WoodLogs[i]->set_active(true);
   haulage::put_at(player, *ActualspawnPos);
   co_await hl::game_seconds(0.5);
 
-  haulage::controller_of(player).set_enabled(true);
+  haulage::release_truck(player, {Hold::Controller});
   co_await hl::game_seconds(1.0);
 
-  haulage::body_of(player).kinematic = false;
-  haulage::player_vehicle().start_engine();
+  haulage::release_truck(player, {Hold::Body, Hold::Engine});
   finalArrows->set_active(true);
   oldarrows->set_active(false);
   --loadings_running_;

@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "driving/truck_load.h"
+#include "missions/plaza_sceness.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/object.h"
@@ -44,6 +45,54 @@ void put_at(hl::SceneObject& truck, const hl::SceneObject& marker) {
     body->set_velocity(glm::vec3(0.0f));
     body->set_angular_velocity(glm::vec3(0.0f));
   }
+}
+
+namespace {
+
+void drive_controls(bool shown) { PlazaSceness::instance->DriveControls->set_active(shown); }
+
+}  // namespace
+
+void hold_truck(hl::SceneObject& truck, std::initializer_list<Hold> steps) {
+  for (Hold step : steps) switch (step) {
+      case Hold::Engine:
+        controller_of(truck).stop_engine();
+        break;
+      case Hold::Controls:
+        drive_controls(false);
+        break;
+      case Hold::Controller:
+        controller_of(truck).set_enabled(false);
+        break;
+      case Hold::Body:
+        body_of(truck).kinematic = true;
+        break;
+    }
+}
+
+void release_truck(hl::SceneObject& truck, std::initializer_list<Hold> steps) {
+  for (Hold step : steps) switch (step) {
+      case Hold::Engine:
+        controller_of(truck).start_engine();
+        break;
+      case Hold::Controls:
+        drive_controls(true);
+        break;
+      case Hold::Controller: {
+        hl::VehicleController& controller = controller_of(truck);
+        if (controller.enabled()) break;
+        controller.set_enabled(true);
+        controller.hold_brake_until_input();
+        break;
+      }
+      case Hold::Body: {
+        hl::RigidBody& body = body_of(truck);
+        if (!body.kinematic) break;
+        body.kinematic = false;
+        controller_of(truck).hold_brake_until_input();
+        break;
+      }
+    }
 }
 
 void pay_for_service() { key::add(key::coins, -kServicePrice); }

@@ -37,6 +37,8 @@ HL_DECLARE(OiLTanker) {
 
 namespace {
 
+using haulage::Hold;
+
 constexpr int kTrucks = 3;
 
 }  // namespace
@@ -56,12 +58,9 @@ void OiLTanker::on_trigger_enter(hl::Collider& other) {
   oldArrow->set_active(false);
   scene_object().get<hl::BoxCollider>()->set_enabled(false);
   parkpoint->set_active(false);
-  haulage::player_vehicle().stop_engine();
-  PlazaSceness::instance->DriveControls->set_active(false);
-  hl::VehicleController& controller = haulage::controller_of(*player);
-  controller.set_speed(0.0f);
-  controller.stop_engine();
-  haulage::body_of(*player).kinematic = true;
+  haulage::hold_truck(*player, {Hold::Engine, Hold::Controls});
+  haulage::controller_of(*player).set_speed(0.0f);
+  haulage::hold_truck(*player, {Hold::Body});
   switch (n) {
     case 1:
       start_sequence(P1());
@@ -86,10 +85,9 @@ hl::Task OiLTanker::filling(int truck) {
 
   FuelPayCanvas->set_active(true);
   Oilscenes[truck - 1]->set_active(false);
-  haulage::player_vehicle().start_engine();
-  if (truck == 1) haulage::controller_of(*player).start_engine();
+  haulage::release_truck(*player, {Hold::Engine});
   haulage::put_at(*player, *ActualspawnPos);
-  haulage::body_of(*player).kinematic = false;
+  haulage::release_truck(*player, {Hold::Body});
 }
 
 hl::Task OiLTanker::P1() { return filling(1); }
@@ -105,12 +103,10 @@ void OiLTanker::PayDOllar() {
 hl::Task OiLTanker::Dollar() {
   paying_ = true;
   haulage::pay_for_service();
-  haulage::controller_of(*player).set_enabled(true);
+  haulage::release_truck(*player, {Hold::Controller});
   co_await hl::game_seconds(0.5);
 
-  haulage::controller_of(*player).start_engine();
-  haulage::body_of(*player).kinematic = false;
-  PlazaSceness::instance->DriveControls->set_active(true);
+  haulage::release_truck(*player, {Hold::Engine, Hold::Body, Hold::Controls});
   FinalArrow->set_active(true);
   FuelPayCanvas->set_active(false);
   paying_ = false;
@@ -121,14 +117,12 @@ void OiLTanker::WatchAd() { LevelSeletion::Instance->RewardAd(); }
 void OiLTanker::OnRewardSuccess() { start_sequence(Reward()); }
 
 hl::Task OiLTanker::Reward() {
-  hl::VehicleController& controller = haulage::controller_of(*player);
-  controller.set_enabled(true);
-  controller.set_speed(0.0f);
-  controller.start_engine();
+  haulage::release_truck(*player, {Hold::Controller});
+  haulage::controller_of(*player).set_speed(0.0f);
+  haulage::release_truck(*player, {Hold::Engine});
   co_await hl::game_seconds(0.5);
 
-  haulage::body_of(*player).kinematic = false;
-  PlazaSceness::instance->DriveControls->set_active(true);
+  haulage::release_truck(*player, {Hold::Body, Hold::Controls});
   FinalArrow->set_active(true);
   FuelPayCanvas->set_active(false);
   GamePlay::Instance->OnAdInit();

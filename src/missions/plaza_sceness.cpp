@@ -78,6 +78,8 @@ HL_DECLARE(Playercontrolling) {
 
 namespace {
 
+using haulage::Hold;
+
 constexpr int kColours = 6;
 constexpr int kTruckScenes = 6;
 constexpr int kLogLoads = 3;
@@ -164,10 +166,9 @@ void PlazaSceness::ButtnOk() { invoke("PopupOk", kReleaseDelay); }
 
 void PlazaSceness::PopupOk() {
   hl::SceneObject& truck = haulage::level_truck();
-  haulage::body_of(truck).kinematic = false;
-  haulage::controller_of(truck).set_enabled(true);
+  haulage::release_truck(truck, {Hold::Body, Hold::Controller});
   haulage::put_at(truck, *SpwnPlaza);
-  DriveControls->set_active(true);
+  haulage::release_truck(truck, {Hold::Controls});
   for (int k = 0; k < kColoursHiddenOnRelease; ++k) cutscenes2[k]->set_active(false);
   for (int n = 0; n < kTruckScenes; ++n) T_scenes[n]->set_active(false);
   for (const hl::ObjectRef& popup : Popups) popup->set_active(false);
@@ -182,26 +183,26 @@ void PlazaEntringg::on_trigger_enter(hl::Collider& other) {
   static constexpr const char* kPopups[] = {"Popup1", "Popup2", "Popup3", "Popup4", "Popup5", "Popup6"};
   const int n = haulage::truck_number(other.tag(), kTruckScenes);
   if (n == 0) return;
-  PlazaSceness& plaza = *PlazaSceness::instance;
-  haulage::controller_of(haulage::level_truck()).set_enabled(false);
-  plaza.T_scenes[n - 1]->set_active(true);
-  plaza.DriveControls->set_active(false);
+  hl::SceneObject& truck = haulage::level_truck();
+  haulage::hold_truck(truck, {Hold::Controller});
+  PlazaSceness::instance->T_scenes[n - 1]->set_active(true);
+  haulage::hold_truck(truck, {Hold::Controls});
   scene_object().get<hl::BoxCollider>()->set_enabled(false);
   if (hl::SoundSource* sound = scene_object().get<hl::SoundSource>()) sound->set_enabled(true);
-  haulage::player_vehicle().stop_engine();
+  haulage::hold_truck(truck, {Hold::Engine});
   invoke("Kinmm", kFreezeDelay);
   invoke(kPopups[n - 1], kPopupDelay);
 }
 
-void PlazaEntringg::Kinmm() { haulage::body_of(haulage::level_truck()).kinematic = true; }
+void PlazaEntringg::Kinmm() { haulage::hold_truck(haulage::level_truck(), {Hold::Body}); }
 
-void PlazaEntringg::KinmFalse() { haulage::body_of(haulage::level_truck()).kinematic = false; }
+void PlazaEntringg::KinmFalse() { haulage::release_truck(haulage::level_truck(), {Hold::Body}); }
 
 void PlazaEntringg::popup() {
   LevelSeletion::Instance->ABC();
-  haulage::controller_of(haulage::level_truck()).set_enabled(true);
+  haulage::release_truck(haulage::level_truck(), {Hold::Controller});
   invoke("KinmFalse", kPhysicsBackDelay);
-  haulage::player_vehicle().start_engine();
+  haulage::release_truck(haulage::level_truck(), {Hold::Engine});
 }
 
 void PlazaEntringg::Popup1() { popup(); }
@@ -222,8 +223,7 @@ void Plaza::RewardAd() { invoke("PlazaCall", kReleaseDelay); }
 
 void Plaza::PlazaCall() {
   hl::SceneObject& truck = haulage::level_truck();
-  haulage::controller_of(truck).set_enabled(true);
-  haulage::body_of(truck).kinematic = false;
+  haulage::release_truck(truck, {Hold::Controller, Hold::Body});
   haulage::put_at(truck, *plazapos);
   plazascen->set_active(false);
 }
@@ -233,8 +233,7 @@ void Playercontrolling::on_trigger_enter(hl::Collider& other) {
   if (entering.compare_tag("Gate")) {
     entering.get<hl::Animator>()->set_enabled(true);
   } else if (entering.compare_tag("TPlaza")) {
-    haulage::body_of(scene_object()).kinematic = true;
-    haulage::controller_of(scene_object()).set_enabled(false);
+    haulage::hold_truck(scene_object(), {Hold::Body, Hold::Controller});
     entering.get<hl::BoxCollider>()->set_enabled(false);
   }
 }

@@ -55,8 +55,7 @@ void DeliveryStation::on_trigger_enter(hl::Collider& other) {
   start_sequence((this->*sequence)());
   Parking->set_active(false);
   Arrows->set_active(site().arrows_on_arrival);
-  player_vehicle().stop_engine();
-  PlazaSceness::instance->DriveControls->set_active(false);
+  hold_truck(level_truck(), {Hold::Engine, Hold::Controls});
 }
 
 hl::ObjectRef DeliveryStation::cut_of(Colour colour) const {
@@ -84,10 +83,10 @@ hl::Task DeliveryStation::deliver(Colour colour) {
   co_await hl::game_seconds(0.2);
 
   put_at(truck, *duringspawn);
-  controller_of(truck).set_enabled(false);
+  hold_truck(truck, {Hold::Controller});
   co_await hl::game_seconds(1.0);
 
-  body_of(truck).kinematic = true;
+  hold_truck(truck, {Hold::Body});
   cut->set_active(true);
   fade->set_active(false);
   if (!s.third_shot && colour == Colour::White) soundd();
@@ -126,16 +125,15 @@ void DeliveryStation::soundd() { brakes->get<hl::SoundSource>()->set_enabled(tru
 
 void DeliveryStation::Spawn_Fun() {
   hl::SceneObject& truck = level_truck();
-  PlazaSceness::instance->DriveControls->set_active(true);
+  release_truck(truck, {Hold::Controls});
   GamePlay::Instance->OnAdInit();
   put_at(truck, *AttachSpawn);
   for (const hl::ObjectRef* o : {&OrngCut, &WhiteCut, &Yellowcut, &AttachAbleTrailer}) (*o)->set_active(false);
   LevelSeletion::Instance->ABC();
   fade->set_active(false);
-  controller_of(truck).set_enabled(true);
-  body_of(truck).kinematic = false;
+  release_truck(truck, {Hold::Controller, Hold::Body});
   finalArrows->set_active(true);
-  player_vehicle().start_engine();
+  release_truck(truck, {Hold::Engine});
   hl::world().destroy(object());
 }
 

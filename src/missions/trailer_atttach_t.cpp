@@ -104,7 +104,7 @@ void MTrailerAttachment::T7() { Trailers[7]->set_active(true); }
 void MTrailerAttachment::T8() { Trailers[8]->set_active(true); }
 
 void MTrailerAttachment::PopupOk() {
-  haulage::body_of(haulage::level_truck()).kinematic = false;
+  haulage::release_truck(haulage::level_truck(), {haulage::Hold::Body});
   Popup->set_active(false);
 }
 
@@ -131,35 +131,33 @@ void TrailerAtttachT::on_trigger_enter(hl::Collider& other) {
   nxtparking->set_active(true);
   oldarrow->set_active(false);
   Arrows->set_active(true);
-  haulage::player_vehicle().stop_engine();
-  PlazaSceness::instance->DriveControls->set_active(false);
   hl::SceneObject& truck = haulage::level_truck();
+  haulage::hold_truck(truck, {haulage::Hold::Engine, haulage::Hold::Controls});
   haulage::put_at(truck, *duringspawn);
-  haulage::controller_of(truck).set_enabled(false);
+  haulage::hold_truck(truck, {haulage::Hold::Controller});
   invoke("KinMtc", 1.0);
   invoke("soundd", 8.0);
   invoke("Spawn_Fun", 10.0);
 }
 
-void TrailerAtttachT::KinMtc() { haulage::body_of(haulage::level_truck()).kinematic = true; }
+void TrailerAtttachT::KinMtc() { haulage::hold_truck(haulage::level_truck(), {haulage::Hold::Body}); }
 
 void TrailerAtttachT::soundd() { brakes->get<hl::SoundSource>()->set_enabled(true); }
 
 void TrailerAtttachT::Spawn_Fun() {
   hl::SceneObject& truck = haulage::level_truck();
-  haulage::controller_of(truck).set_enabled(true);
-  PlazaSceness::instance->DriveControls->set_active(true);
+  haulage::release_truck(truck, {haulage::Hold::Controller, haulage::Hold::Controls});
   // The first level has no advert between its missions.
   if (MainMenu::levelNo != 1) GamePlay::Instance->OnAdInit();
   haulage::put_at(truck, *AttachSpawn);
   for (const hl::ObjectRef* o : {&OrngCut, &WhiteCut, &Yellowcut, &RedCut, &SilverCut, &BlueCut, &AttachAbleTrailer})
     (*o)->set_active(false);
   popup->set_active(true);
-  haulage::player_vehicle().start_engine();
+  haulage::release_truck(truck, {haulage::Hold::Engine});
   invoke("kinfalsee", 1.0);
 }
 
 void TrailerAtttachT::kinfalsee() {
-  haulage::body_of(haulage::level_truck()).kinematic = false;
+  haulage::release_truck(haulage::level_truck(), {haulage::Hold::Body});
   hl::world().destroy(object());
 }

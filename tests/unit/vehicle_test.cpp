@@ -236,6 +236,49 @@ TEST(VehicleController, StaysPutWhileKinematicAndDrivesOnAfterwards) {
   EXPECT_GT(v.speed(), 15.0f);
 }
 
+// A truck handed back with the brake held stands whatever input is held then, stops if it was
+// rolling, and drives as soon as that input changes: a key let go, or another key pressed.
+TEST(VehicleController, HeldBrakeLastsUntilTheDrivingInputChanges) {
+  struct Case {
+    const char* what;
+    float throttle_then, steer_then;
+    bool let_go_first;  // a frame with nothing held before Up is held again
+  };
+  const Case cases[] = {
+      {"Up held, let go, pressed again", 1.0f, 0.0f, true},
+      {"nothing held, then Up", 0.0f, 0.0f, false},
+      {"Up and Right held, Right let go", 1.0f, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEngine t("Flat");
+    VehicleController& v = truck_of(t);
+    SceneObject& truck = t.object("Truck");
+    t.engine.input.throttle = 1.0f;
+    t.seconds(2);
+    ASSERT_GT(v.speed(), 10.0f);
+    t.engine.input.throttle = c.throttle_then;
+    t.engine.input.steer = c.steer_then;
+    v.hold_brake_until_input();
+    t.seconds(4);
+    EXPECT_LT(v.speed(), 0.2f);
+    glm::vec3 stood = truck.position();
+    t.seconds(2);
+    EXPECT_LT(glm::distance(truck.position(), stood), 0.05f);
+    EXPECT_TRUE(v.brake_held());
+
+    if (c.let_go_first) {
+      t.engine.input.throttle = 0.0f;
+      t.frames(1);
+    }
+    t.engine.input.throttle = 1.0f;
+    t.engine.input.steer = 0.0f;
+    t.seconds(2);
+    EXPECT_FALSE(v.brake_held());
+    EXPECT_GT(v.speed(), 10.0f);
+  }
+}
+
 TEST(VehicleController, SpeedSetToZeroStopsIt) {
   TestEngine t("Flat");
   VehicleController& v = truck_of(t);

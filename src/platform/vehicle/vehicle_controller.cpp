@@ -160,6 +160,14 @@ void VehicleController::set_speed(float kmh) {
   if (tb) tb->set_velocity(direction * (kmh / kKmh));
 }
 
+void VehicleController::hold_brake_until_input() {
+  const Input& in = input();
+  brake_hold_ = true;
+  held_throttle_ = in.throttle;
+  held_steer_ = in.steer;
+  held_handbrake_ = in.handbrake;
+}
+
 void VehicleController::before_step(float dt) {
   auto* b = scene_object().get<RigidBody>();
   if (!b || !wheels_.ready(*b)) {
@@ -169,11 +177,14 @@ void VehicleController::before_step(float dt) {
   Trailer* t = trailer();
   wheels_.set_partner(t ? t->scene_object().get<RigidBody>() : nullptr);
 
-  const bool driven = active_and_enabled() && player() == this;
   const Input& in = input();
+  if (brake_hold_ && active_and_enabled() && player() == this &&
+      (in.throttle != held_throttle_ || in.steer != held_steer_ || in.handbrake != held_handbrake_))
+    brake_hold_ = false;
+  const bool driven = active_and_enabled() && player() == this && !brake_hold_;
   const float throttle = driven ? std::clamp(in.throttle, -1.0f, 1.0f) : 0.0f;
   const float steer_target = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
-  const bool handbrake = driven && in.handbrake;
+  const bool handbrake = brake_hold_ || (driven && in.handbrake);
   if (driven && in.steer_held) {
     const float lock = held_steer_lock();
     const float target = steer_target * lock;
@@ -212,6 +223,7 @@ void VehicleController::before_step(float dt) {
   } else if (throttle < 0) {
     brake = -throttle;
   }
+  if (brake_hold_) brake = 1.0f;
   float force = 0.0f;
   if (pull != 0.0f) {
     float along = pull > 0 ? v : -v;

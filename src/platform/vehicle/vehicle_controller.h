@@ -63,6 +63,11 @@ class VehicleController : public Component, public StepHandler {
 
   void start_engine() { engine_running = true; }
   void stop_engine() { engine_running = false; }
+  // Brakes fully (the handbrake too) and ignores the driving input until that input changes
+  // from what it is now: a truck handed back after a scene stands still, even while a key held
+  // from before it is still down, until the player touches the controls again.
+  void hold_brake_until_input();
+  bool brake_held() const { return brake_hold_; }
   void gear_up();
   void gear_down();
   // Speed over ground in km/h; setting it keeps the direction of travel, and 0 stops the truck.
@@ -99,6 +104,9 @@ class VehicleController : public Component, public StepHandler {
   float steer_ = 0.0f;
   float braking_ = 0.0f;
   float shift_wait_ = 0.0f;         // seconds the throttle has been held against the gear at a stand
+  bool brake_hold_ = false;
+  float held_throttle_ = 0.0f, held_steer_ = 0.0f;  // the driving input the brake hold waits to change
+  bool held_handbrake_ = false;
   mutable float wheelbase_ = 0.0f;  // measured from the wheels when first asked for
   bool was_active_ = false;
   std::uint64_t activation_ = 0;
