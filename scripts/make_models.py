@@ -27,6 +27,21 @@ BARK = (0.33, 0.22, 0.13, 1)
 CUT = (0.78, 0.62, 0.4, 1)
 CREAM = (0.93, 0.87, 0.72, 1)
 ROOF = (0.55, 0.18, 0.14, 1)
+RIM = (0.7, 0.71, 0.73, 1)
+RIM_EDGE = (0.5, 0.51, 0.53, 1)
+HUB_CAP = (0.4, 0.41, 0.43, 1)
+AMBER = (1.0, 0.55, 0.08, 1)
+CHROME = (0.8, 0.82, 0.85, 1)
+MIRROR = (0.12, 0.12, 0.13, 1)
+MIRROR_GLASS = (0.55, 0.62, 0.7, 1)
+RUBBER = (0.1, 0.1, 0.1, 1)
+# The parts ahead of a cab keep colours of their own: each colour is one primitive, and the
+# camera check measures a model by its primitives' boxes, so a bumper sharing a colour with an
+# exhaust stack would box in the cab view.
+BUMPER = (0.34, 0.35, 0.37, 1)
+BUMPER_CHROME = (0.78, 0.8, 0.83, 1)
+GRILLE_CHROME = (0.76, 0.78, 0.8, 1)
+FOG_LAMP = (1.0, 0.92, 0.7, 1)
 
 
 class Model:
@@ -102,10 +117,72 @@ class Model:
         self.face(colour, [at(b, l), at(b, -l), at(t, -l), at(t, l)])
         self.face(colour, [at(a, -l), at(b, -l), at(b, l), at(a, l)])
 
-    def wheel(self, x, y, z, radius=0.5, width=0.4):
-        self.cylinder((x, y, z), radius, width, 'x', TYRE, segments=12)
+    def face_towards(self, colour, corners, direction):
+        """A face whose normal is turned to agree with `direction` (the outside of the solid)."""
+        a, b, c = corners[0], corners[1], corners[2]
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        if sum(n[i] * direction[i] for i in range(3)) < 0:
+            corners = list(reversed(corners))
+        self.face(colour, corners)
+
+    def extrude_x(self, profile, x0, x1, colour):
+        """A convex side profile of (y, z) points run across X from x0 to x1: a cab, a bumper, a ramp."""
+        cy = sum(p[0] for p in profile) / len(profile)
+        cz = sum(p[1] for p in profile) / len(profile)
+        self.face_towards(colour, [[x1, y, z] for y, z in profile], (1, 0, 0))
+        self.face_towards(colour, [[x0, y, z] for y, z in profile], (-1, 0, 0))
+        for i, (y0, z0) in enumerate(profile):
+            y1, z1 = profile[(i + 1) % len(profile)]
+            out = (0, (y0 + y1) / 2 - cy, (z0 + z1) / 2 - cz)
+            self.face_towards(colour, [[x0, y0, z0], [x1, y0, z0], [x1, y1, z1], [x0, y1, z1]], out)
+
+    def lathe_x(self, centre, profile, colour, segments=16):
+        """A ring of (offset along X, radius) points turned about an X axis through `centre`: tyres, rims."""
+        cx, cy, cz = centre
+        angles = [2 * math.pi * i / segments for i in range(segments)]
+        mx = sum(p[0] for p in profile) / len(profile)
+        mr = sum(p[1] for p in profile) / len(profile)
+
+        def p(dx, r, a):
+            return [cx + dx, cy + r * math.cos(a), cz + r * math.sin(a)]
+
+        for i, (d0, r0) in enumerate(profile):
+            d1, r1 = profile[(i + 1) % len(profile)]
+            if r0 == 0 and r1 == 0:
+                continue
+            for j, a in enumerate(angles):
+                b = angles[(j + 1) % segments]
+                m = (a + b) / 2
+                ox, orad = (d0 + d1) / 2 - mx, (r0 + r1) / 2 - mr
+                out = (ox, orad * math.cos(m), orad * math.sin(m))
+                corners = [p(d0, r0, a), p(d1, r1, a), p(d1, r1, b), p(d0, r0, b)]
+                if r0 == 0:
+                    corners = corners[1:]
+                elif r1 == 0:
+                    corners = [corners[0], corners[1], corners[3]]
+                self.face_towards(colour, corners, out)
+
+    def panel(self, colour, corners):
+        """A flat quad laid on a surface (glass, a lamp lens, a seam), its normal given by its winding."""
+        self.face(colour, corners)
+
+    def wheel(self, x, y, z, radius=0.5, width=0.4, twin=False):
+        """A tyre with rounded shoulders on a recessed steel rim, hub and nuts, rim facing outwards."""
         side = 1 if x > 0 else -1
-        self.cylinder((x + side * (width / 2 + 0.01), y, z), radius * 0.55, 0.02, 'x', HUB, segments=8)
+        r, w = radius, width / 2
+        self.lathe_x((x, y, z), [(-w, 0.6 * r), (-w, 0.86 * r), (-w + 0.05, r), (w - 0.05, r), (w, 0.86 * r),
+                                 (w, 0.6 * r)], TYRE, segments=16)
+        face = x + side * (w - 0.04)
+        self.lathe_x((face, y, z), [(0, 0.6 * r), (side * 0.02, 0.6 * r), (side * 0.02, 0.5 * r), (0, 0.5 * r)],
+                     RIM_EDGE, segments=16)
+        self.cylinder((face, y, z), 0.5 * r, 0.03, 'x', RIM, segments=12)
+        self.cylinder((face + side * 0.04, y, z), 0.2 * r, 0.06, 'x', HUB, segments=8, cap=HUB_CAP)
+        for k in range(6):
+            a = 2 * math.pi * k / 6
+            self.box((face + side * 0.03, y + 0.3 * r * math.cos(a), z + 0.3 * r * math.sin(a)),
+                     (0.04, 0.04, 0.04), HUB_CAP)
 
     def write(self, path):
         blob, views, accessors, primitives, materials = bytearray(), [], [], [], []
@@ -152,79 +229,208 @@ class Model:
             json.dump(doc, f, separators=(',', ':'))
 
 
+def cab(m, front, back, floor, roof, half, glass, slope=0.18, colour=WHITE):
+    """A cab over its floor: chamfered front, raked windscreen, door windows, wipers, visor and
+    mirrors; the front face at z = `front`, the windscreen's foot at y = `glass`."""
+    top_z = front - slope
+
+    def front_at(y):
+        return front - slope * max(0.0, y - glass) / (roof - 0.1 - glass)
+
+    m.extrude_x([(floor, back), (floor, front - 0.06), (floor + 0.12, front), (glass - 0.04, front),
+                 (roof - 0.1, top_z), (roof, top_z - 0.2), (roof, back + 0.08), (roof - 0.08, back)],
+                -half, half, colour)
+    # The windscreen, laid a centimetre proud of the raked front, with its rubber frame.
+    lo, hi = glass + 0.06, roof - 0.16
+    ny, nz = slope, roof - 0.1 - glass
+    n = math.hypot(ny, nz)
+    ny, nz = ny / n, nz / n
+    for inset, lift, colour_ in ((0.08, 0.008, RUBBER), (0.13, 0.014, GLASS)):
+        ys = (lo + inset - 0.08, hi - inset + 0.08)
+        pts = [(y + ny * lift, front_at(y) + nz * lift) for y in ys]
+        w = half - inset
+        m.face_towards(colour_, [[-w, pts[0][0], pts[0][1]], [w, pts[0][0], pts[0][1]],
+                                 [w, pts[1][0], pts[1][1]], [-w, pts[1][0], pts[1][1]]], (0, ny, nz))
+    for x in (-0.45, 0.45):
+        y = lo + 0.06
+        m.box((x, y + ny * 0.03, front_at(y) + nz * 0.03), (0.7, 0.03, 0.03), RUBBER)  # wipers
+    for sign in (-1, 1):
+        x = sign * (half + 0.006)
+        yb, yt = glass + 0.08, roof - 0.22
+        door_back = front - 1.05
+        m.face_towards(GLASS, [[x, yb, door_back], [x, yb, front_at(yb) - 0.12], [x, yt, front_at(yt) - 0.12],
+                               [x, yt, door_back]], (sign, 0, 0))
+        m.face_towards(DARK, [[x, floor + 0.1, door_back - 0.05], [x, floor + 0.1, door_back - 0.02],
+                              [x, roof - 0.15, door_back - 0.02], [x, roof - 0.15, door_back - 0.05]], (sign, 0, 0))
+        m.box((sign * (half + 0.02), glass - 0.15, door_back + 0.2), (0.04, 0.05, 0.22), CHROME)  # door handle
+        # Mirror arms reach out from the door pillar; the housings face back down the trailer.
+        mx = sign * (half + 0.3)
+        m.box((sign * (half + 0.15), roof - 0.45, front - 0.35), (0.3, 0.04, 0.04), MIRROR)
+        m.box((sign * (half + 0.15), glass - 0.05, front - 0.35), (0.3, 0.04, 0.04), MIRROR)
+        m.box((mx, (roof - 0.45 + glass - 0.05) / 2, front - 0.35), (0.04, roof - 0.4 - glass, 0.04), MIRROR)
+        m.box((mx, roof - 0.75, front - 0.35), (0.12, 0.55, 0.12), MIRROR)
+        m.face_towards(MIRROR_GLASS, [[mx - 0.05, roof - 1.0, front - 0.415], [mx + 0.05, roof - 1.0, front - 0.415],
+                                      [mx + 0.05, roof - 0.5, front - 0.415], [mx - 0.05, roof - 0.5, front - 0.415]],
+                       (0, 0, -1))
+    m.extrude_x([(roof - 0.02, top_z - 0.2), (roof + 0.03, top_z - 0.06), (roof - 0.06, top_z + 0.01)],
+                -half + 0.05, half - 0.05, colour)                                                     # sun visor
+    for x in (-0.6, 0.0, 0.6):
+        m.box((x, roof + 0.04, top_z - 0.3), (0.16, 0.07, 0.08), AMBER)                               # marker lamps
+
+
+def cab_front(m, front, floor, half, grille_top, bumper=BUMPER):
+    """Grille, headlamps, indicators and a chamfered bumper on a flat front at z = `front`."""
+    z = front + 0.006
+    m.face_towards(DARK, [[-0.8, floor + 0.35, z], [0.8, floor + 0.35, z], [0.8, grille_top, z],
+                          [-0.8, grille_top, z]], (0, 0, 1))
+    steps = 4
+    for i in range(steps):
+        y = floor + 0.42 + (grille_top - floor - 0.5) * i / (steps - 1)
+        m.box((0, y, front + 0.02), (1.56, 0.05, 0.03), CHROME)                                       # grille bars
+    for sign in (-1, 1):
+        m.face_towards(DARK, [[sign * 0.86, floor + 0.12, z], [sign * (half - 0.1), floor + 0.12, z],
+                              [sign * (half - 0.1), floor + 0.42, z], [sign * 0.86, floor + 0.42, z]], (0, 0, 1))
+        m.box((sign * 0.97, floor + 0.27, front + 0.02), (0.22, 0.2, 0.03), LAMP)                     # headlamps
+        m.box((sign * (half - 0.2), floor + 0.27, front + 0.02), (0.14, 0.2, 0.03), AMBER)            # indicators
+    y = floor - 0.12
+    m.extrude_x([(y - 0.2, front - 0.15), (y - 0.2, front + 0.1), (y - 0.1, front + 0.18), (y + 0.12, front + 0.18),
+                 (y + 0.17, front + 0.1), (y + 0.17, front - 0.15)], -half, half, bumper)
+    for sign in (-1, 1):
+        m.box((sign * (half - 0.35), y - 0.02, front + 0.19), (0.3, 0.1, 0.02), FOG_LAMP)             # fog lamps
+
+
+def arch(m, x, y, z, radius, width, colour=DARK):
+    """A mudguard over a wheel: a curved strip from the front round to the back."""
+    for k in range(6):
+        t = math.radians(-75 + 30 * k)
+        r = radius + 0.12
+        m.box((x, y + r * math.cos(t), z + r * math.sin(t)), (width, 0.04, r * math.radians(30) + 0.02), colour,
+              pitch=-math.degrees(t))
+
+
+def chassis(m, top, front, back, rail_x=0.42):
+    for x in (-rail_x, rail_x):
+        m.box((x, top - 0.15, (front + back) / 2), (0.16, 0.3, front - back), DARK)                  # rails
+    z = back + 0.3
+    while z < front:
+        m.box((0, top - 0.15, z), (2 * rail_x, 0.12, 0.1), DARK)                                      # cross members
+        z += 1.4
+
+
+def fifth_wheel(m, y, z, radius=0.6):
+    """The coupling plate with its jaws' slot opening to the back and the ramps that guide a kingpin in."""
+    m.box((0, y - 0.1, z), (1.3, 0.14, 1.0), DARK)
+    m.cylinder((0, y, z), radius, 0.08, 'y', STEEL, segments=18)
+    m.box((0, y + 0.045, z - radius * 0.55), (0.22, 0.02, radius * 0.9), RUBBER)
+    m.cylinder((0, y + 0.045, z), 0.12, 0.02, 'y', RUBBER, segments=8)
+    for x in (-0.35, 0.35):
+        m.box((x, y - 0.05, z - radius - 0.25), (0.3, 0.05, 0.55), STEEL, pitch=-12)                  # ramps
+    m.box((radius - 0.05, y + 0.08, z + 0.2), (0.1, 0.1, 0.35), RED)                                  # release handle
+
+
+def tank(m, x, y, z, radius, length, colour=HUB):
+    m.cylinder((x, y, z), radius, length, 'z', colour, segments=14, cap=STEEL)
+    for dz in (-length / 3, length / 3):
+        m.cylinder((x, y, z + dz), radius + 0.015, 0.06, 'z', DARK, segments=14)                      # straps
+    m.cylinder((x, y + radius, z + length / 4), 0.06, 0.08, 'y', DARK, segments=6)                    # filler cap
+
+
+def stack(m, x, y0, y1, z, radius=0.09):
+    m.cylinder((x, (y0 + y1) / 2, z), radius, y1 - y0, 'y', CHROME, segments=10)
+    m.cylinder((x, y0 + (y1 - y0) * 0.45, z), radius + 0.04, (y1 - y0) * 0.4, 'y', STEEL, segments=10)  # heat shield
+    m.cylinder((x, y1 + 0.03, z), radius + 0.01, 0.06, 'y', DARK, segments=10)
+
+
+def rear_lamps(m, y, z, half=1.05):
+    m.box((0, y, z + 0.03), (2 * half + 0.3, 0.2, 0.06), DARK)
+    for sign in (-1, 1):
+        m.box((sign * half, y, z - 0.01), (0.3, 0.14, 0.04), RED)
+        m.box((sign * (half - 0.28), y, z - 0.01), (0.16, 0.14, 0.04), AMBER)
+
+
+def steps(m, half, floor, z):
+    for sign in (-1, 1):
+        for y in (floor - 0.55, floor - 0.2):
+            m.box((sign * (half - 0.12), y, z), (0.3, 0.04, 0.45), DARK)
+        m.box((sign * (half - 0.02), floor - 0.37, z), (0.05, 0.5, 0.5), DARK)
+
+
 def truck():
     m = Model()
-    m.box((0, 0.95, -0.2), (1.0, 0.3, 6.4), DARK)                      # chassis rails
-    m.box((0, 2.15, 2.05), (2.45, 2.3, 2.1), WHITE)                    # cab
-    m.box((0, 3.45, 1.85), (2.3, 0.3, 1.7), WHITE, pitch=-8)           # roof fairing
-    m.box((0, 2.75, 3.11), (2.1, 0.95, 0.04), GLASS)                   # windscreen
-    for x in (-1.235, 1.235):
-        m.box((x, 2.8, 2.45), (0.04, 0.7, 0.9), GLASS)                 # side windows
-    m.box((0, 1.55, 3.12), (1.6, 0.8, 0.04), DARK)                     # grille
-    m.box((0, 0.95, 3.2), (2.45, 0.35, 0.25), STEEL)                   # bumper
-    for x in (-0.95, 0.95):
-        m.box((x, 1.3, 3.13), (0.35, 0.2, 0.04), LAMP)                 # headlights
-        m.box((x * 1.05, 1.0, -3.38), (0.3, 0.15, 0.04), RED)          # tail lamps
-    m.cylinder((1.1, 2.6, 0.85), 0.09, 2.6, 'y', HUB, segments=10)     # exhaust stack
-    m.cylinder((-1.05, 1.0, 0.5), 0.32, 1.2, 'z', HUB, segments=14)    # fuel tank
-    m.cylinder((0, 1.15, -1.8), 0.6, 0.08, 'y', STEEL, segments=16)    # fifth wheel
-    for x in (-0.75, 0.75):
-        m.box((x * 1.4, 1.05, -1.9), (0.5, 0.1, 2.2), DARK)            # rear mudguards
+    chassis(m, 1.1, 3.0, -3.4)
+    cab(m, front=3.13, back=0.95, floor=1.05, roof=3.3, half=1.225, glass=2.3)
+    m.extrude_x([(3.3, 0.95), (3.3, 2.55), (3.5, 2.3), (3.62, 1.4), (3.6, 0.95)], -1.15, 1.15, WHITE)  # roof fairing
+    cab_front(m, 3.13, 1.05, 1.225, 2.1)
+    steps(m, 1.225, 1.05, 1.35)
+    stack(m, 1.1, 1.3, 3.9, 0.85)
+    tank(m, -1.0, 0.95, 0.4, 0.32, 1.2)
+    tank(m, 1.0, 0.85, 0.05, 0.2, 0.7, colour=STEEL)                  # air tank
+    fifth_wheel(m, 1.15, -1.8)
     for x in (-1.05, 1.05):
+        arch(m, x, 0.5, 2.2, 0.5, 0.5)
+        m.box((x, 1.12, -1.9), (0.55, 0.05, 2.3), DARK)                 # rear mudguards
+        m.box((x, 0.65, -3.08), (0.5, 0.6, 0.02), RUBBER)               # mud flaps
         m.wheel(x, 0.5, 2.2)
         m.wheel(x, 0.5, -1.35)
         m.wheel(x, 0.5, -2.45)
+    rear_lamps(m, 1.0, -3.38)
     return m
 
 
 def truck_long_nose():
     """A long-nose tractor: the engine under a bonnet ahead of a shorter cab."""
     m = Model()
-    m.box((0, 0.95, -0.3), (1.0, 0.3, 6.8), DARK)                      # chassis rails
-    m.box((0, 2.2, 0.55), (2.45, 2.1, 1.9), WHITE)                     # cab, set back
-    m.box((0, 3.35, 0.45), (2.3, 0.2, 1.7), WHITE)                     # roof
-    m.box((0, 1.65, 2.45), (1.9, 1.1, 1.9), WHITE, pitch=4)            # bonnet over the engine
-    m.box((0, 2.7, 1.51), (2.1, 0.8, 0.04), GLASS)                     # windscreen
-    for x in (-1.235, 1.235):
-        m.box((x, 2.75, 0.7), (0.04, 0.65, 0.9), GLASS)                # side windows
-    m.box((0, 1.6, 3.42), (1.5, 0.9, 0.04), STEEL)                     # grille
-    m.box((0, 0.9, 3.55), (2.4, 0.3, 0.25), STEEL)                     # bumper
-    for x in (-0.95, 0.95):
-        m.box((x, 1.25, 3.43), (0.3, 0.25, 0.04), LAMP)                # headlights
-        m.box((x * 1.05, 1.0, -3.68), (0.3, 0.15, 0.04), RED)          # tail lamps
+    chassis(m, 1.1, 3.3, -3.7)
+    cab(m, front=1.5, back=-0.4, floor=1.15, roof=3.35, half=1.225, glass=2.3, slope=0.3)
+    m.extrude_x([(1.1, 1.4), (1.1, 3.3), (1.45, 3.42), (1.95, 3.42), (2.2, 3.1), (2.3, 1.4)], -0.95, 0.95, WHITE)
+    for sign in (-1, 1):
+        m.extrude_x([(1.0, 1.55), (1.0, 3.3), (1.3, 3.2), (1.45, 2.5), (1.3, 1.75)],
+                    sign * 0.95, sign * 1.28, WHITE)                   # wings over the front wheels
+        m.box((sign * 0.97, 1.7, 3.38), (0.24, 0.24, 0.04), LAMP)        # headlamps on the wings' noses
+        m.box((sign * 1.15, 1.4, 3.32), (0.14, 0.12, 0.04), AMBER)
+    m.face_towards(GRILLE_CHROME, [[-0.7, 1.2, 3.43], [0.7, 1.2, 3.43], [0.7, 2.0, 3.43], [-0.7, 2.0, 3.43]], (0, 0, 1))
+    for i in range(6):
+        m.box((0, 1.27 + i * 0.13, 3.44), (1.3, 0.05, 0.02), DARK)     # grille slats
+    m.extrude_x([(0.72, 3.3), (0.72, 3.6), (0.8, 3.67), (1.02, 3.67), (1.07, 3.6), (1.07, 3.3)], -1.2, 1.2, BUMPER_CHROME)
+    steps(m, 1.225, 1.15, -0.05)
     for x in (-1.15, 1.15):
-        m.cylinder((x, 2.7, -0.45), 0.09, 2.8, 'y', HUB, segments=10)  # twin exhaust stacks
-    m.cylinder((-1.05, 1.0, -0.9), 0.3, 1.1, 'z', HUB, segments=14)    # fuel tank
-    m.cylinder((0, 1.15, -2.0), 0.6, 0.08, 'y', STEEL, segments=16)    # fifth wheel
+        stack(m, x, 1.3, 4.1, -0.45)                                     # twin exhaust stacks
+    tank(m, -1.0, 0.95, -1.0, 0.3, 1.1)
+    fifth_wheel(m, 1.15, -2.0)
     for x in (-1.05, 1.05):
+        m.box((x, 1.12, -2.15), (0.55, 0.05, 2.3), DARK)
+        m.box((x, 0.65, -3.38), (0.5, 0.6, 0.02), RUBBER)
         m.wheel(x, 0.5, 2.5)
         m.wheel(x, 0.5, -1.6)
         m.wheel(x, 0.5, -2.7)
+    rear_lamps(m, 1.0, -3.68)
     return m
 
 
 def truck_heavy():
     """A heavy-haul tractor: tall cab-over, wide bumper, three rear axles' worth of wheels."""
     m = Model()
-    m.box((0, 1.05, -0.4), (1.2, 0.4, 7.0), DARK)                      # heavy chassis rails
-    m.box((0, 2.45, 2.0), (2.55, 2.7, 2.3), WHITE)                     # tall cab
-    m.box((0, 3.95, 1.9), (2.5, 0.35, 2.0), WHITE)                     # high roof
-    m.box((0, 3.0, 3.16), (2.2, 1.0, 0.04), GLASS)                     # windscreen
-    for x in (-1.285, 1.285):
-        m.box((x, 3.05, 2.45), (0.04, 0.7, 1.0), GLASS)                # side windows
-    m.box((0, 1.7, 3.17), (1.9, 1.0, 0.04), DARK)                      # grille
-    m.box((0, 0.95, 3.3), (2.7, 0.5, 0.35), YELLOW)                    # heavy bumper
-    m.box((0, 4.2, 2.9), (1.6, 0.12, 0.2), LAMP)                       # roof lamp bar
-    for x in (-1.0, 1.0):
-        m.box((x, 1.45, 3.18), (0.4, 0.25, 0.04), LAMP)                # headlights
-        m.box((x * 1.05, 1.1, -3.93), (0.3, 0.15, 0.04), RED)          # tail lamps
-    m.cylinder((1.2, 2.9, 0.65), 0.11, 3.0, 'y', HUB, segments=10)     # exhaust stack
-    m.box((0, 1.6, 0.1), (2.2, 1.1, 1.0), STEEL)                       # ballast box behind the cab
-    m.cylinder((0, 1.3, -2.3), 0.65, 0.1, 'y', STEEL, segments=16)     # fifth wheel
+    chassis(m, 1.25, 3.0, -3.9, rail_x=0.5)
+    cab(m, front=3.15, back=0.85, floor=1.15, roof=3.8, half=1.275, glass=2.5)
+    m.extrude_x([(3.8, 0.85), (3.8, 2.6), (4.02, 2.35), (4.12, 1.2), (4.1, 0.85)], -1.2, 1.2, WHITE)   # high roof
+    cab_front(m, 3.15, 1.15, 1.275, 2.3, bumper=YELLOW)
+    m.box((0, 4.18, 2.7), (1.6, 0.12, 0.2), DARK)
+    for x in (-0.6, -0.2, 0.2, 0.6):
+        m.box((x, 4.2, 2.81), (0.3, 0.14, 0.04), LAMP)                   # roof lamp bar
+    steps(m, 1.275, 1.15, 1.3)
+    stack(m, 1.2, 1.4, 4.4, 0.65, radius=0.11)
+    m.box((0, 1.75, 0.1), (2.2, 1.0, 1.0), STEEL)                        # ballast box behind the cab
+    for x in (-0.8, 0.0, 0.8):
+        m.box((x, 2.26, 0.1), (0.5, 0.03, 0.9), DARK)
+    fifth_wheel(m, 1.3, -2.3, radius=0.65)
     for x in (-1.1, 1.1):
+        arch(m, x, 0.55, 2.2, 0.55, 0.55)
+        m.box((x, 1.25, -2.3), (0.6, 0.05, 3.4), DARK)
+        m.box((x, 0.7, -4.05), (0.55, 0.65, 0.02), RUBBER)
         m.wheel(x, 0.55, 2.2, radius=0.55, width=0.45)
         for z in (-1.2, -2.3, -3.4):
             m.wheel(x, 0.55, z, radius=0.55, width=0.45)
+    rear_lamps(m, 1.1, -3.93, half=1.1)
     return m
 
 
