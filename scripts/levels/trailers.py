@@ -41,6 +41,13 @@ TYPE_NAMES = {"CLoader": "low loader", "D_Truck": "tipper", "Bed": "flatbed", "C
 # The trucks' hitch (VehicleController.hitch) and the trailers' kingpin, in their own axes.
 TRUCK_HITCH_BACK = 1.8
 KINGPIN = [0, 1.2, 4.5]
+# A trailer's deck reaches this far ahead of its kingpin, and a truck's rear wheels this far
+# behind its hitch (tyre included, with a little air): in the coupling film the truck stands
+# that much further ahead than a coupled one would, so that the deck stops behind its wheels
+# instead of cutting through them.
+DECK_AHEAD_OF_KINGPIN = 1.5
+REAR_WHEELS_BEHIND_HITCH = 1.3
+FILM_CLEARANCE = DECK_AHEAD_OF_KINGPIN + REAR_WHEELS_BEHIND_HITCH
 MARK_Y = ROAD_TOP + ROAD_STAGGER + MARK_LIFT
 
 
@@ -204,7 +211,7 @@ def hitching_spot(lv, pose, tag, next_goal, next_parking, sid="hitch", bay_side=
     bay = pose.ahead(forward=4, right=side)
     lv.yard(f"{sid.capitalize()}Bay", bay, width=14, length=34)
     waiting = bay.ahead(forward=-6)           # the trailer's origin, kingpin forward
-    during = waiting.ahead(forward=KINGPIN[2] + TRUCK_HITCH_BACK)
+    during = waiting.ahead(forward=KINGPIN[2] + TRUCK_HITCH_BACK + FILM_CLEARANCE)
     exit_pose = pose.ahead(forward=26)
     cam_at = during.ahead(forward=-7, right=bay_side * 10)
     hitch_at = during.ahead(forward=-TRUCK_HITCH_BACK)
