@@ -18,12 +18,13 @@ namespace {
 // The argument count of each step; expect_text takes the rest of its line as one text.
 const std::map<std::string, std::size_t>& arities() {
   static const std::map<std::string, std::size_t> a = {
-      {"mouse_down", 2},     {"mouse_up", 2},           {"mouse_move", 2},   {"wheel", 1},
-      {"finger_down", 3},    {"finger_move", 3},        {"finger_up", 3},    {"key_down", 1},
-      {"key_up", 1},         {"pad_attach", 0},         {"pad_detach", 0},   {"pad_axis", 2},
-      {"pad_button", 2},     {"expect_throttle", 1},    {"expect_steer", 1}, {"expect_handbrake", 1},
-      {"expect_touches", 1}, {"expect_key", 2},         {"expect_text", 2},  {"expect_shown", 2},
-      {"expect_pointer", 1}, {"expect_times_shown", 3}, {"pass", 1},         {"screenshot", 1}};
+      {"mouse_down", 2},     {"mouse_up", 2},        {"mouse_move", 2},         {"wheel", 1},
+      {"finger_down", 3},    {"finger_move", 3},     {"finger_up", 3},          {"key_down", 1},
+      {"key_up", 1},         {"pad_attach", 0},      {"pad_detach", 0},         {"pad_axis", 2},
+      {"pad_button", 2},     {"expect_throttle", 1}, {"expect_steer", 1},       {"expect_handbrake", 1},
+      {"expect_touches", 1}, {"expect_key", 2},      {"expect_text", 2},        {"expect_shown", 2},
+      {"expect_drawn", 2},   {"expect_pointer", 1},  {"expect_times_shown", 3}, {"pass", 1},
+      {"screenshot", 1}};
   return a;
 }
 
@@ -249,6 +250,19 @@ std::string EventScript::check(long frame, const Input& input, const World& worl
       else if (o->active_in_hierarchy() != (s.args[1] == "yes"))
         failure = where + "expected \"" + s.args[0] + "\" " + (s.args[1] == "yes" ? "shown" : "hidden") + ", it is " +
                   (o->active_in_hierarchy() ? "shown" : "hidden");
+    }
+    if (s.what == "expect_drawn") {
+      const SceneObject* o = world.find_by_name(s.args[0]);
+      if (s.args[1] != "yes" && s.args[1] != "no") return where + "expect_drawn takes yes or no";
+      bool drawn = false;
+      if (o && o->active_in_hierarchy())
+        for (auto& c : o->components())
+          if ((dynamic_cast<const Image*>(c.get()) || dynamic_cast<const Text*>(c.get())) && c->enabled()) drawn = true;
+      if (!o)
+        failure = where + "no object \"" + s.args[0] + "\"";
+      else if (drawn != (s.args[1] == "yes"))
+        failure = where + "expected \"" + s.args[0] + "\" " + (s.args[1] == "yes" ? "drawn" : "not drawn") +
+                  ", it is " + (drawn ? "drawn" : "not drawn");
     }
     if (s.what == "expect_times_shown") {
       double least = 0, most = 0;

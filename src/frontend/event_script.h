@@ -13,6 +13,7 @@
 //   expect_key NAME held|released                    a name in Input::keys_held
 //   expect_text OBJECT TEXT...                       the Text of the named object
 //   expect_shown OBJECT yes|no                       whether the named object is active in the scene
+//   expect_drawn OBJECT yes|no                       whether it is active with its picture or text on
 //   expect_pointer none|mouse|touch                  the pointing device used last
 //   expect_times_shown OBJECT MIN MAX                how often the named object has come up so far
 //   pass SECONDS                                     the frame lasts SECONDS of real time, as if the

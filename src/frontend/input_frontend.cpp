@@ -104,6 +104,7 @@ void InputFrontEnd::handle(const SDL_Event& e, const World& world) {
                                                         : -1;
       if (slot < 0) break;
       input_.last_pointer = Pointer::Mouse;
+      if (down) input_.keys_last = false;
       input_.mouse_buttons[slot] = down;
       if (slot != 0) break;
       glm::vec2 pixel = to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -227,6 +228,7 @@ void InputFrontEnd::finger(const SDL_TouchFingerEvent& f, const World& world) {
   int pointer = router_.touch(f.fingerId, phase, ui_.to_canvas(pixel));
   if (pointer < 0) return;
   input_.last_pointer = Pointer::Touch;
+  if (phase == TouchPhase::Began) input_.keys_last = false;
   if (phase == TouchPhase::Began && panel_.is_open()) {
     if (panel_.click(controls_, ui_.to_canvas(pixel), ui_.canvas())) apply(true);
     return;

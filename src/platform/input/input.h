@@ -34,6 +34,9 @@ class Input {
   // The UI canvas that touch and mouse positions are measured on.
   glm::vec2 canvas{1280.0f, 720.0f};
   Pointer last_pointer = Pointer::None;
+  // Keys or a pad drove last, since the last press of a finger or the mouse: the on-screen
+  // driving controls give their room to the road meanwhile.
+  bool keys_last = false;
   // Raw key names and the actions they hold: "throttle", "brake", "steer_left",
   // "steer_right", "handbrake", "camera", "headlights", "music", "pause", "back", "horn".
   std::set<std::string> keys_held;

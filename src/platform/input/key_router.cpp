@@ -19,6 +19,7 @@ void KeyRouter::set_controls(const Controls& controls) {
 
 void KeyRouter::key(const std::string& name, bool down) {
   if (down) {
+    input_.keys_last = true;
     keys_.insert(name);
     input_.keys_held.insert(name);
     input_.keys_pressed.insert(name);
@@ -31,6 +32,7 @@ void KeyRouter::key(const std::string& name, bool down) {
 
 void KeyRouter::pad_input(int pad, const std::string& name, float value) {
   pad_values_[pad][name] = value;
+  if (value >= kHeldThreshold) input_.keys_last = true;
   update();
 }
 
