@@ -1,5 +1,7 @@
 // The smoke simulation: puffs rise and fade, and none is left hanging where an emitter was
-// before it was hidden or put somewhere else.
+// before it was hidden or put somewhere else. The simulation is the window's: a build without
+// the window has none.
+#if HAULAGE_HAS_WINDOW
 #include <gtest/gtest.h>
 
 #include "frontend/particles.h"
@@ -83,3 +85,4 @@ TEST_F(Particles, ADrivenEmitterKeepsItsTrail) {
 
 }  // namespace
 }  // namespace hl::test
+#endif
