@@ -285,9 +285,10 @@ class Checkpoints : public ::testing::Test {
 // One page a page: 4 KiB frames and their headers.
 constexpr std::uintmax_t kWalPage = 4096 + 24;
 
-// Frames a few milliseconds apart, as the game's are: the store's thread folds the WAL in
+// Frames with room between them, as the game's have: the store's thread folds the WAL in
 // between them and starts it over, so no commit fsyncs anything and the WAL restarts long
-// before its cap.
+// before its cap. Each frame waits for the thread to finish what its commit woke it for, so a
+// loaded machine that is slow to schedule the thread cannot make a commit do the thread's work.
 TEST_F(Checkpoints, FramesWithGapsLeaveEveryCheckpointToTheStoresThread) {
   std::uintmax_t largest = 0;
   {
@@ -299,7 +300,7 @@ TEST_F(Checkpoints, FramesWithGapsLeaveEveryCheckpointToTheStoresThread) {
       store.set_int("mission/" + std::to_string(i) + "/best", i);
       store.commit();
       largest = std::max(largest, wal_size());
-      std::this_thread::sleep_for(3ms);
+      ASSERT_TRUE(WatchedVfs::wait_for([&] { return store.background_idle(); }));
       ASSERT_TRUE(vfs_->wait_until_quiet());
     }
     EXPECT_TRUE(store.persistent());

@@ -90,6 +90,7 @@ void Checkpointer::run() {
     if (!due_ && !dirty_) continue;
     due_ = false;
     dirty_ = false;
+    working_ = true;
     lock.unlock();
     {
       std::lock_guard running(running_);
@@ -98,6 +99,7 @@ void Checkpointer::run() {
       if (rc == SQLITE_OK && frames > 0 && folded == frames) start_wal_over();
     }
     lock.lock();
+    working_ = false;
   }
 }
 

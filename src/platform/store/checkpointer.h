@@ -45,6 +45,11 @@ class Checkpointer {
   // True while the thread holds the write lock to start the WAL over: a commit that finds
   // the lock taken waits for that one fsync rather than giving up.
   bool restarting() const { return restarting_; }
+  // True while no checkpoint is due or under way: what a commit left for the thread is done.
+  bool idle() const {
+    std::lock_guard lock(mutex_);
+    return !due_ && !working_;
+  }
 
  private:
   Checkpointer(sqlite3* db, Timing timing);
@@ -54,10 +59,11 @@ class Checkpointer {
   sqlite3* db_;
   const Timing timing_;
   std::mutex running_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool due_ = false;
   bool dirty_ = false;
+  bool working_ = false;
   bool stop_ = false;
   std::atomic<bool> restarting_{false};
   std::thread thread_;

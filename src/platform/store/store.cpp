@@ -500,6 +500,8 @@ float Store::get_float(std::string_view key, float fallback) const {
   return it == floats_.end() ? fallback : it->second;
 }
 
+bool Store::background_idle() const { return !checkpointer_ || checkpointer_->idle(); }
+
 bool Store::has_int(std::string_view key) const { return ints_.find(key) != ints_.end(); }
 bool Store::has_float(std::string_view key) const { return floats_.find(key) != floats_.end(); }
 bool Store::has_key(std::string_view key) const { return has_int(key) || has_float(key); }

@@ -93,6 +93,8 @@ class Store {
   void checkpoint();
   // True while the store's thread folds the WAL into the file; false when the commit does.
   bool background_checkpoints() const { return checkpointer_ != nullptr; }
+  // True unless the store's thread has a checkpoint due or under way.
+  bool background_idle() const;
   // Writes made since the last commit that a commit would put on disk.
   std::size_t uncommitted() const { return pending_.size(); }
 
