@@ -58,7 +58,7 @@ for script in "${scenarios[@]}"; do
   run=$work/$name
   mkdir -p "$run"
   (cd "$run" && env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-    "$binary" --fast --script "$script" --save "$run/save.db" "${options[@]}" >"$run/out.txt" 2>&1)
+    "$binary" --fast --script "$script" --save "$run/save.db" --out "$run" "${options[@]}" >"$run/out.txt" 2>&1)
   status=$?
   closing=$(grep -E '^expectations: ' "$run/out.txt" | tail -n 1)
   class=""

@@ -88,6 +88,14 @@ script "NaN in a pose" 'place name:Door nan 0 0\n' "bad\.hscript:1: place: 'nan'
 script "number beyond a float in a pose" 'place name:Door 1e39 0 0\n' "bad\.hscript:1: place: '1e39' is not a number"
 script "huge store value" 'key set coins 99999999999\n' 'bad\.hscript:1: key set: .*out of range'
 script "reference after good lines" 'wait 0.1\nexpect scene ConsoleA\nclick name:Nothing\n' "bad\.hscript:3: .*'Nothing'"
+# A screenshot stays under the script's folder and off the save and other files.
+ln -s / "$work/outside"
+script "screenshot up out of the folder" 'frames 1\nscreenshot ../up.png\n' "bad\.hscript:2: screenshot: '\.\./up\.png' goes up out of the output folder"
+script "screenshot at an absolute path" 'screenshot /tmp/haulage-absolute.png\n' 'bad\.hscript:1: screenshot: .* is an absolute path'
+script "screenshot through a link out of the folder" 'screenshot outside/tmp/x.png\n' 'bad\.hscript:1: screenshot: .* leads out of the output folder'
+script "screenshot over the save" 'screenshot script.db\n' 'bad\.hscript:1: screenshot: .* would write over the save'
+script "screenshot over the save's WAL" 'screenshot script.db-wal\n' 'bad\.hscript:1: screenshot: .* would write over the save'
+script "screenshot over a file that is not a PNG" 'screenshot bad.hscript\n' 'bad\.hscript:1: screenshot: .* which is not a PNG'
 
 # ---- save files: name, how to make the file, expected warning pattern (empty: none), moved aside --
 check_value='key set coins 5\nexpect key coins 5\n'

@@ -18,4 +18,4 @@ if [ "$build" = no-window ]; then
   script=$work/$(basename "$script")
 fi
 cd "$work"
-"$binary" --headless --script "$script" "${data_option[@]}" --save "$work/save.db" "${options[@]}"
+"$binary" --headless --script "$script" "${data_option[@]}" --save "$work/save.db" --out "$work" "${options[@]}"

@@ -33,7 +33,7 @@ play() {  # name, run (headless|window|without), script, options...
   local folder=$work/$name.$run
   rm -rf "$folder" && mkdir -p "$folder/save"
   if ! (cd "$folder" && "${env[@]}" "$binary" "${mode[@]}" --script "$script" --save "$folder/save/save.db" \
-    --trace "$work/$name.$run.jsonl" "$@" >"$work/$name.$run.out" 2>&1); then
+    --out "$folder" --trace "$work/$name.$run.jsonl" "$@" >"$work/$name.$run.out" 2>&1); then
     echo "FAIL $name: the $run run did not play it through"
     tail -n 5 "$work/$name.$run.out"
     failures=$((failures + 1))

@@ -1,7 +1,7 @@
 # Sourced by the scripts that play scenarios. scenario_options SCRIPT fills the array `options`
 # from the script's "# options: ..." line, with a relative --data made absolute against the
-# tests folder, so that a scenario can be played from any folder: its screenshots land in the
-# folder it is played from.
+# tests folder, so that a scenario can be played from any folder (its screenshots land in the
+# folder given with --out).
 # without_screenshots SCRIPT OUT writes a copy whose screenshot lines are comments, for builds
 # without the window code (a screenshot never changes the trace; line numbers stay).
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

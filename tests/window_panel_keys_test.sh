@@ -15,31 +15,31 @@ mkdir -p "$shots"
 
 cat > "$work/keys.hscript" <<EOF_SCRIPT
 frames 2
-screenshot $shots/panel_keys_menu.png
+screenshot panel_keys_menu.png
 keydown f1
 keyup f1
 frames 1
-screenshot $shots/panel_keys_open.png
+screenshot panel_keys_open.png
 keydown f1
 keyup f1
 frames 1
-screenshot $shots/panel_keys_closed.png
+screenshot panel_keys_closed.png
 keydown f3
 keyup f3
 keydown f3
 keyup f3
 frames 1
-screenshot $shots/panel_keys_larger.png
+screenshot panel_keys_larger.png
 keydown f2
 keydown f2
 keydown f2
 keydown f2
 frames 1
-screenshot $shots/panel_keys_smaller.png
+screenshot panel_keys_smaller.png
 expect scene MainMenu
 EOF_SCRIPT
 
-if "$binary" --fast --scene MainMenu --save "$XDG_DATA_HOME/haulage/save.db" --trace "$work/window.jsonl" \
+if "$binary" --fast --scene MainMenu --save "$XDG_DATA_HOME/haulage/save.db" --out "$shots" --trace "$work/window.jsonl" \
   --script "$work/keys.hscript" >"$work/window.out" 2>&1; then
   grep -q 'running headless' "$work/window.out" && fail "no window: $(cat "$work/window.out")"
   # Window pixels, y down. The panel covers the sky above the title; at UI scale 1 the Start

@@ -105,7 +105,7 @@ cat > "$work/intro20.hscript" <<EOF_SCRIPT
 set field MainMenu.levelNo 20
 load GamePlay
 frames 5
-screenshot $work/intro20.png
+screenshot intro20.png
 EOF_SCRIPT
 "$binary" --script "$work/intro20.hscript" --save "$work/intro20.db" >/dev/null 2>"$work/intro20.err" ||
   fail "intro 20: $(cat "$work/intro20.err")"

@@ -60,7 +60,7 @@ write_scene shifted Shifted 0.5
 
 # Drawn at high quality, the full look with the spot light shaded per pixel.
 for scene in Render Shifted; do
-  printf 'key set QualityIndex 2\nframes 30\nscreenshot %s\n' "$work/$scene.png" > "$work/$scene.hscript"
+  printf 'key set QualityIndex 2\nframes 30\nscreenshot %s\n' "$scene.png" > "$work/$scene.hscript"
   "$binary" --data "$data" --scene "$scene" --script "$work/$scene.hscript" --save "$work/$scene.db" \
     >/dev/null 2>"$work/$scene.err" || fail "$scene: exit status $?"
   if grep -E 'GL error|^haulage: (cannot|there is no)' "$work/$scene.err"; then fail "$scene: the renderer complained"; fi

@@ -62,7 +62,7 @@ env -u DISPLAY "$binary" --headless --data "$here/data/console" --scene ConsoleA
 # A headless script takes its screenshots off-screen at 1280x720, and they leave its trace as
 # it is without them.
 printf 'frames 3\nscreenshot %s\nclick tag:PlayButton\nframes 2\nscreenshot %s\nexpect text name:Title "Clicked"\n' \
-  "$work/shot1.png" "$work/shot2.png" >"$work/shots.hscript"
+  shot1.png shot2.png >"$work/shots.hscript"
 grep -v '^screenshot' "$work/shots.hscript" >"$work/noshots.hscript"
 for run in shots noshots; do
   env -u DISPLAY "$binary" --headless --data "$here/data/console" --scene ConsoleA --save "$work/$run.db" \
@@ -82,7 +82,7 @@ cmp -s "$work/shots.jsonl" "$work/noshots.jsonl" || fail "headless screenshots c
 # keep the pace of real time (90 frames at 60 fps: at least 1.5 s).
 cp "$work/shots.hscript" "$work/window.hscript"
 printf 'expect text name:Title "Bye"\nwait 1.5\nclick name:Nothing\nexpect scene ConsoleA\n' >>"$work/window.hscript"
-sed -i "s|$work/shot|$work/window|" "$work/window.hscript"
+sed -i "s|^screenshot shot|screenshot window|" "$work/window.hscript"
 started=$(date +%s.%N)
 out=$("$binary" --data "$here/data/console" --scene ConsoleA --save "$work/w.db" --script "$work/window.hscript" \
   --trace "$work/window.jsonl" 2>&1)

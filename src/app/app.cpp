@@ -105,6 +105,7 @@ int run_headless(const AppOptions& o, const std::optional<std::vector<console::C
       o, true,
       [&](Engine& engine) {
         console::HeadlessHost host(engine);
+        host.output_folder = o.out_dir;
         if (commands) return console::run_script(engine, host, *commands, o.script, o.fps, true, launch_store);
         double dt = 1.0 / o.fps;
         for (long frame = 0; !engine.device.quit_requested && (!o.frames || frame < *o.frames); ++frame)
@@ -123,6 +124,7 @@ int run_headless(const AppOptions& o, const std::optional<std::vector<console::C
 int run_demo(const AppOptions& o, const std::vector<console::Command>& commands) {
   return run_engine(o, true, [&](Engine& engine) {
     console::HeadlessHost host(engine);
+    host.output_folder = o.out_dir;
     int status = console::run_script(engine, host, commands, o.script, o.fps, false);
     std::string level = std::to_string(std::max(MainMenu::levelNo, 1));
     if (status == 0)

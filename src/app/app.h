@@ -29,8 +29,9 @@ struct AppOptions {
   std::optional<long> frames;
   bool check_levels = false;
   bool check_views = false;
-  std::string record;  // the window session is written here as a script
-  bool fast = false;   // a script in the window shows each frame as soon as it is drawn
+  std::string record;             // the window session is written here as a script
+  bool fast = false;              // a script in the window shows each frame as soon as it is drawn
+  std::filesystem::path out_dir;  // a script's screenshots go here; empty: the script's folder
 };
 
 // Parses the command line; prints help, the version or an error. Returns the exit status

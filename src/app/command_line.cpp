@@ -41,6 +41,8 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
   app.add_flag("--offline", out.offline, "Start with the internet check reporting no connection");
   app.add_option("--seed", out.seed, "Seed of the random generator");
   app.add_option("--trace", out.trace, "Write the event trace as JSON lines to FILE, or - for standard output");
+  app.add_option("--out", out.out_dir, "Folder a script's screenshots are written under (default: the script's folder)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--scene", out.scene, "Start directly in this scene instead of the boot chain");
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the window after --frames frames, then quit");
   app.add_flag("--check-levels", out.check_levels,

@@ -135,6 +135,7 @@ int play_script(const AppOptions& o, const std::vector<console::Command>& script
       o, true,
       [&](Engine& engine) {
         WindowHost host(engine, sdl, renderer, ui, o.fast, saves_in_players_folder(o));
+        host.output_folder = o.out_dir;
         return console::run_script(engine, host, script, o.script, o.fps, true, launch_store);
       },
       [&](Engine& engine) -> std::optional<int> {

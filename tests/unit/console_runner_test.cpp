@@ -2,6 +2,7 @@
 // screenshots handed to the host, and a host that stops the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ class RecordingHost : public hl::console::Host {
     return true;
   }
   std::string screenshot(const std::string& file) override {
-    shots.push_back({file, static_cast<int>(steps.size())});
-    return file == "broken.png" ? "cannot write 'broken.png'" : "";
+    // The runner hands over the file resolved in the output folder; its name is what the script said.
+    const std::string name = std::filesystem::path(file).filename().string();
+    shots.push_back({name, static_cast<int>(steps.size())});
+    return name == "broken.png" ? "cannot write 'broken.png'" : "";
   }
 
   std::vector<double> steps;
@@ -66,7 +69,7 @@ TEST(ConsoleRunner, TimeCommandsRunFramesOfTheirLength) {
   RecordingHost host(engine);
   const double recorded = 0.016666666666666666;
   Outcome r = play(host, engine,
-               "wait 0.04\nframes 1\nstep 0.025 2\nstep 0.016666666666666666\nscreenshot a.png\nstep 0.1 0\n");
+                   "wait 0.04\nframes 1\nstep 0.025 2\nstep 0.016666666666666666\nscreenshot a.png\nstep 0.1 0\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(host.steps, (std::vector<double>{0.02, 0.02, 0.02, 0.025, 0.025, recorded}));
   EXPECT_DOUBLE_EQ(engine.clock.real_time(), 0.02 * 3 + 0.025 * 2 + recorded);

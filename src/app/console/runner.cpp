@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/console/output_path.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/controls_config.h"
@@ -461,7 +462,13 @@ class Runner {
     print(p.target.text, prop(o, p.target, p.prop));
   }
   void exec(const Screenshot& s) {
-    if (std::string err = host_.screenshot(s.file); !err.empty()) throw ScriptError{err};
+    std::filesystem::path folder = host_.output_folder;
+    if (folder.empty()) folder = std::filesystem::path(file_).parent_path();
+    if (folder.empty()) folder = ".";
+    std::filesystem::path out;
+    if (std::string err = output_file(folder, s.file, e_.options.save_file, e_.options.data_dir, out); !err.empty())
+      throw ScriptError{"screenshot: " + err};
+    if (std::string err = host_.screenshot(out.string()); !err.empty()) throw ScriptError{err};
   }
   void exec(const Quit&) { quit_ = true; }
 

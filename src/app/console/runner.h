@@ -1,6 +1,7 @@
 // The automation console's runner: plays parsed scenario commands against the engine.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class Host {
   // A panel key (F1 to F3) goes down or up in the window; false where there is no window and
   // so no panel for it to act on.
   virtual bool panel_key(const std::string& /*key*/, bool /*down*/) { return false; }
+
+  // The folder a script's screenshots are written under (--out DIR); empty: the script's own.
+  std::filesystem::path output_folder;
 };
 
 // Frames run back to back; screenshots are drawn off-screen, the canvas opened at the first.
