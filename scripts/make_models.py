@@ -4,7 +4,7 @@
 Every model is built from boxes, cylinders and prisms in metres, +Y up and +Z forward,
 standing on y = 0. Body panels are near-white so that a material's colour paints them;
 tyres, glass and metal keep their own colours. Standard library only.
-Usage: make_models.py [OUTPUT_DIR]
+Usage: make_models.py [OUTPUT_DIR | --check]
 """
 import base64
 import json
@@ -12,6 +12,7 @@ import math
 import os
 import struct
 import sys
+import tempfile
 
 WHITE = (0.92, 0.92, 0.92, 1)
 TYRE = (0.08, 0.08, 0.09, 1)
@@ -175,14 +176,20 @@ class Model:
         self.lathe_x((x, y, z), [(-w, 0.6 * r), (-w, 0.86 * r), (-w + 0.05, r), (w - 0.05, r), (w, 0.86 * r),
                                  (w, 0.6 * r)], TYRE, segments=16)
         face = x + side * (w - 0.04)
-        self.lathe_x((face, y, z), [(0, 0.6 * r), (side * 0.02, 0.6 * r), (side * 0.02, 0.5 * r), (0, 0.5 * r)],
-                     RIM_EDGE, segments=16)
-        self.cylinder((face, y, z), 0.5 * r, 0.03, 'x', RIM, segments=12)
+        self.cylinder((face, y, z), 0.6 * r, 0.02, 'x', RIM_EDGE, segments=12)
+        self.cylinder((face + side * 0.015, y, z), 0.5 * r, 0.03, 'x', RIM, segments=12)
         self.cylinder((face + side * 0.04, y, z), 0.2 * r, 0.06, 'x', HUB, segments=8, cap=HUB_CAP)
-        for k in range(6):
-            a = 2 * math.pi * k / 6
+        for k in range(5):
+            a = 2 * math.pi * k / 5
             self.box((face + side * 0.03, y + 0.3 * r * math.cos(a), z + 0.3 * r * math.sin(a)),
                      (0.04, 0.04, 0.04), HUB_CAP)
+
+    def turned_upright(self):
+        """The model turned a quarter about Z, so that what was built along X stands along Y."""
+        for positions, normals, _ in self.groups.values():
+            for vs in (positions, normals):
+                vs[:] = [[-v[1], v[0], v[2]] for v in vs]
+        return self
 
     def write(self, path):
         blob, views, accessors, primitives, materials = bytearray(), [], [], [], []
@@ -435,24 +442,64 @@ def truck_heavy():
 
 
 def trailer_base(m, deck_y=1.35, length=12.0, wheels=True):
-    m.box((0, deck_y - 0.3, 0), (1.0, 0.3, length), DARK)
+    """Frame rails, kingpin plate, landing legs, side guards, mudguards, lamps and the under-run bar."""
+    back = -length / 2
+    for x in (-0.45, 0.45):
+        m.box((x, deck_y - 0.3, 0), (0.14, 0.3, length), DARK)                              # frame rails
+    z = back + 0.5
+    while z < length / 2:
+        m.box((0, deck_y - 0.25, z), (0.9, 0.1, 0.08), DARK)                               # cross members
+        z += 1.5
+    m.box((0, deck_y - 0.46, length / 2 - 1.1), (1.1, 0.04, 1.4), STEEL)                   # kingpin plate
+    m.cylinder((0, deck_y - 0.55, length / 2 - 1.1), 0.06, 0.16, 'y', STEEL, segments=8)    # kingpin
+    axles = (back + 1.0, back + 2.1, back + 3.2)
     if wheels:
-        for z in (-length / 2 + 1.0, -length / 2 + 2.1, -length / 2 + 3.2):
+        for z in axles:
             for x in (-1.05, 1.05):
                 m.wheel(x, 0.5, z)
+        for x in (-1.05, 1.05):
+            m.box((x, 1.1, back + 2.1), (0.5, 0.05, 3.5), DARK)                              # mudguards
+            m.box((x, 0.65, back + 0.35), (0.5, 0.6, 0.02), RUBBER)                          # mud flaps
+        for x in (-1.2, 1.2):
+            for y in (0.62, 0.92):
+                m.box((x, y, (back + 3.9 + length / 2 - 2.7) / 2), (0.05, 0.1, length / 2 - 2.7 - back - 3.9),
+                      STEEL)                                                                   # side guards
     for x in (-0.8, 0.8):
-        m.box((x, (deck_y - 0.45) / 2, length / 2 - 2.5), (0.12, deck_y - 0.45, 0.12), STEEL)  # landing legs
-    m.box((0, deck_y - 0.1, -length / 2 + 0.05), (2.5, 0.25, 0.1), RED)                     # rear lamp bar
+        leg = deck_y - 0.45
+        m.box((x, leg / 2 + 0.1, length / 2 - 2.5), (0.14, leg - 0.1, 0.14), STEEL)        # landing legs
+        m.box((x, 0.05, length / 2 - 2.5), (0.3, 0.06, 0.3), DARK)                         # their feet
+    m.box((0, deck_y - 0.75, length / 2 - 2.5), (1.6, 0.06, 0.06), STEEL)                  # leg brace
+    m.box((1.05, deck_y - 0.65, length / 2 - 2.5), (0.3, 0.04, 0.04), DARK)                # crank handle
+    m.box((0, 0.55, back + 0.12), (2.3, 0.12, 0.1), STEEL)                                 # under-run bar
+    for x in (-0.75, 0.75):
+        m.box((x, 0.8, back + 0.2), (0.08, 0.45, 0.08), STEEL)
+    m.box((0, deck_y - 0.1, back + 0.05), (2.5, 0.25, 0.1), DARK)                          # rear lamp bar
+    for sign in (-1, 1):
+        m.box((sign * 1.0, deck_y - 0.1, back - 0.01), (0.3, 0.15, 0.04), RED)
+        m.box((sign * 0.7, deck_y - 0.1, back - 0.01), (0.16, 0.15, 0.04), AMBER)
+    for z in (back + 3.5, 0.0, length / 2 - 1.5):
+        for sign in (-1, 1):
+            m.box((sign * 1.255, deck_y - 0.05, z), (0.02, 0.08, 0.12), AMBER)             # side markers
 
 
 def trailer_flatbed():
     m = Model()
     trailer_base(m)
-    m.box((0, 1.35, 0), (2.5, 0.2, 12), WHITE)
+    m.box((0, 1.3, 0), (2.5, 0.1, 12), WHITE)                                               # deck frame
+    for x in (-1.05, -0.525, 0.0, 0.525, 1.05):
+        m.box((x, 1.385, 0), (0.5, 0.07, 11.9), WOOD)                                       # deck planks
+    for x in (-1.25, 1.25):
+        m.box((x, 1.3, 0), (0.05, 0.22, 12.0), WHITE)                                       # side beams
     for z in range(-5, 6):
-        for x in (-1.24, 1.24):
-            m.box((x, 1.2, z), (0.04, 0.2, 0.12), STEEL)               # stake pockets
-    m.box((0, 1.95, 5.95), (2.5, 1.0, 0.1), STEEL)                     # headboard
+        for x in (-1.27, 1.27):
+            m.box((x, 1.2, z), (0.04, 0.2, 0.12), STEEL)                                    # stake pockets
+    m.box((0, 1.95, 5.95), (2.5, 1.0, 0.1), STEEL)                                          # headboard
+    for x in (-0.9, -0.3, 0.3, 0.9):
+        m.box((x, 1.95, 5.88), (0.08, 1.0, 0.05), DARK)                                     # its ribs
+    m.box((0, 2.47, 5.95), (2.56, 0.06, 0.14), DARK)
+    for z in (-5.8, 5.6):
+        for x in (-1.1, 1.1):
+            m.box((x, 1.44, z), (0.12, 0.05, 0.12), AMBER)                                  # twist locks
     return m
 
 
@@ -460,23 +507,72 @@ def trailer_box():
     m = Model()
     trailer_base(m)
     m.box((0, 2.85, 0), (2.5, 2.8, 12), WHITE)
-    m.box((0, 2.85, -6.01), (0.04, 2.6, 0.02), DARK)                   # door seam
-    for x in (-0.6, 0.6):
-        m.box((x, 2.85, -6.02), (0.06, 2.5, 0.04), STEEL)              # door bars
-    for x in (-1.21, 1.21):
-        m.box((x, 4.28, 0), (0.1, 0.08, 12.0), STEEL)                  # roof rails
+    for y in (1.5, 4.2):
+        m.box((0, y, 0), (2.54, 0.1, 12.04), STEEL)                                         # top and bottom rails
+    for z in (-6.0, 6.0):
+        for x in (-1.25, 1.25):
+            m.box((x, 2.85, z), (0.1, 2.8, 0.1), STEEL)                                     # corner posts
+    for i in range(1, 12):
+        for x in (-1.26, 1.26):
+            m.box((x, 2.85, -6 + i), (0.02, 2.6, 0.06), WHITE)                              # side ribs
+    m.box((0, 2.85, -6.02), (0.03, 2.6, 0.02), DARK)                                        # door seam
+    for x in (-0.85, -0.35, 0.35, 0.85):
+        m.box((x, 2.85, -6.05), (0.05, 2.55, 0.05), CHROME)                                 # locking bars
+        m.box((x + 0.08, 2.0, -6.07), (0.14, 0.05, 0.04), DARK)                             # their handles
+    for x in (-1.18, 1.18):
+        for y in (1.9, 2.85, 3.8):
+            m.box((x, y, -6.05), (0.12, 0.2, 0.06), STEEL)                                  # hinges
+    for sign in (-1, 1):
+        m.box((sign * 1.15, 4.15, -6.03), (0.1, 0.08, 0.04), RED)                           # upper lamps
+    for i in range(10):
+        for x in (-1.265, 1.265):
+            m.box((x, 1.62, -5.4 + i * 1.2), (0.02, 0.07, 0.6), RED if i % 2 == 0 else WHITE)  # reflective strip
     return m
 
 
 def trailer_tanker():
     m = Model()
     trailer_base(m)
-    m.cylinder((0, 2.45, 0), 1.15, 11.0, 'z', WHITE, segments=24, cap=HUB)
-    m.box((0, 3.65, 0), (0.6, 0.06, 10.0), STEEL)                      # walkway
+    m.cylinder((0, 2.45, 0), 1.15, 10.4, 'z', WHITE, segments=24)
+    for end, sign in ((5.2, 1), (-5.2, -1)):
+        for k in range(24):
+            a, b = 2 * math.pi * k / 24, 2 * math.pi * (k + 1) / 24
+            m.face_towards(WHITE, [[1.15 * math.sin(a), 2.45 + 1.15 * math.cos(a), end],
+                                   [0.75 * math.sin(a), 2.45 + 0.75 * math.cos(a), end + sign * 0.22],
+                                   [0.75 * math.sin(b), 2.45 + 0.75 * math.cos(b), end + sign * 0.22],
+                                   [1.15 * math.sin(b), 2.45 + 1.15 * math.cos(b), end]], (0, 0, sign))
+        m.cylinder((0, 2.45, end + sign * 0.23), 0.75, 0.02, 'z', HUB, segments=24)          # dished ends
+    for z in (-3.5, 0.0, 3.5):
+        m.cylinder((0, 2.45, z), 1.17, 0.12, 'z', STEEL, segments=24)                       # bands
+    m.box((0, 3.65, 0), (0.6, 0.06, 10.0), STEEL)                                           # walkway
+    for x in (-0.35, 0.35):
+        m.box((x, 4.05, 0), (0.04, 0.04, 9.0), CHROME)                                      # hand rails
+        for z in (-4.4, -1.5, 1.5, 4.4):
+            m.box((x, 3.85, z), (0.04, 0.4, 0.04), CHROME)
     for z in (-3, 0, 3):
-        m.cylinder((0, 3.7, z), 0.3, 0.15, 'y', HUB, segments=12)      # hatches
-    m.box((0, 1.3, -5.6), (1.2, 0.4, 0.4), STEEL)                      # outlet valves
+        m.cylinder((0, 3.7, z), 0.3, 0.15, 'y', HUB, segments=12, cap=STEEL)                # hatches
+    for y in (1.6, 2.1, 2.6, 3.1, 3.6):
+        m.box((0.85, y, -5.45), (0.4, 0.04, 0.05), CHROME)                                  # ladder rungs
+    for x in (0.65, 1.05):
+        m.box((x, 2.6, -5.45), (0.05, 2.1, 0.05), CHROME)
+    for x in (-1.22, 1.22):
+        m.cylinder((x, 1.5, 0), 0.07, 9.0, 'z', STEEL, segments=8)                          # hose tubes
+    m.box((0, 1.3, -5.6), (1.2, 0.4, 0.4), STEEL)                                           # outlet valves
+    for x in (-0.4, 0.0, 0.4):
+        m.cylinder((x, 1.2, -5.85), 0.08, 0.2, 'z', RED, segments=8)
     return m
+
+
+def car(m, y, z, colour, wheel_colour=TYRE):
+    """A car on a deck, nose towards +Z: body, glass house, bumpers and small wheels."""
+    m.extrude_x([(y + 0.2, z - 2.0), (y + 0.2, z + 2.0), (y + 0.55, z + 2.05), (y + 0.75, z + 1.7),
+                 (y + 0.78, z - 1.9), (y + 0.6, z - 2.05)], -0.85, 0.85, colour)
+    m.extrude_x([(y + 0.78, z - 1.3), (y + 0.78, z + 0.9), (y + 1.25, z + 0.3), (y + 1.3, z - 0.8),
+                 (y + 1.25, z - 1.2)], -0.75, 0.75, GLASS)
+    m.box((0, y + 1.32, z - 0.3), (1.4, 0.04, 1.0), colour)                                # roof panel
+    for x in (-0.8, 0.8):
+        for dz in (-1.35, 1.35):
+            m.cylinder((x, y + 0.3, z + dz), 0.3, 0.22, 'x', wheel_colour, segments=10, cap=RIM)
 
 
 def trailer_car_carrier():
@@ -484,12 +580,19 @@ def trailer_car_carrier():
     trailer_base(m)
     m.box((0, 1.3, 0), (2.5, 0.12, 12), STEEL)
     m.box((0, 3.0, 0), (2.5, 0.12, 12), STEEL)
+    for x in (-0.9, 0.9):
+        m.box((x, 3.07, 0), (0.5, 0.03, 11.8), DARK)                                        # upper wheel tracks
+        m.box((x, 2.2, -6.9), (0.5, 0.05, 2.0), STEEL, pitch=48)                            # folded ramps
     for z in (-5.8, -2.9, 0, 2.9, 5.8):
         for x in (-1.2, 1.2):
-            m.box((x, 2.6, z), (0.12, 2.6, 0.12), WHITE)               # posts
-    for y, z, c in ((1.36, -3.2, RED), (1.36, 2.3, GLASS), (3.06, -3.2, YELLOW), (3.06, 2.3, HUB)):
-        m.box((0, y + 0.35, z), (1.7, 0.5, 4.0), c)                   # cars
-        m.box((0, y + 0.8, z - 0.2), (1.5, 0.4, 2.0), GLASS)
+            m.box((x, 2.6, z), (0.12, 2.6, 0.12), WHITE)                                    # posts
+    for x in (-1.22, 1.22):
+        m.box((x, 3.9, 0), (0.06, 0.06, 11.8), WHITE)                                       # top rails
+        for z in range(-5, 6, 2):
+            m.box((x, 3.45, z), (0.04, 0.9, 0.04), WHITE, pitch=40 if z % 4 == 1 else -40)  # braces
+    for y, z, c in ((1.36, -3.2, RED), (1.36, 2.3, (0.2, 0.3, 0.7, 1)), (3.06, -3.2, YELLOW),
+                    (3.06, 2.3, (0.75, 0.76, 0.78, 1))):
+        car(m, y - 0.2, z, c)
     return m
 
 
@@ -498,14 +601,28 @@ def trailer_low_loader():
     m.box((0, 1.35, 4.8), (2.5, 0.25, 2.6), WHITE)                    # gooseneck
     m.box((0, 0.95, 3.35), (2.5, 0.9, 0.3), WHITE, pitch=-30)         # step down
     m.box((0, 0.6, -1.0), (2.5, 0.2, 8.0), WHITE)                     # well deck
+    for x in (-0.9, -0.3, 0.3, 0.9):
+        m.box((x, 0.715, -1.0), (0.5, 0.03, 7.9), WOOD)                # deck boards
     m.box((0, 0.45, -1.0), (1.0, 0.2, 8.0), DARK)
+    for z in range(-4, 3):
+        for sign in (-1, 1):
+            m.box((sign * 1.3, 0.6, z + 0.5), (0.1, 0.12, 0.18), STEEL)  # outriggers
+    m.box((0, 1.6, 6.05), (2.5, 0.3, 0.1), DARK)                      # gooseneck front plate
+    for sign in (-1, 1):
+        m.box((sign * 1.0, 1.6, 6.11), (0.25, 0.12, 0.03), AMBER)
     m.box((0, 0.8, -5.6), (2.5, 0.4, 1.4), DARK)                      # rear bogie frame
     for z in (-5.2, -6.0):
         for x in (-1.05, 1.05):
             m.wheel(x, 0.35, z, radius=0.35, width=0.35)
+    for x in (-1.05, 1.05):
+        m.box((x, 0.78, -5.6), (0.45, 0.05, 1.6), DARK)                 # mudguards
     for x in (-0.8, 0.8):
         m.box((x, 0.62, 5.2), (0.12, 0.9, 0.12), STEEL)               # landing legs
-    m.box((0, 0.9, -6.4), (2.5, 0.25, 0.1), RED)
+        m.box((x * 1.0, 1.5, -6.45), (0.7, 1.3, 0.08), STEEL, pitch=-15)  # loading ramps, stood up
+    m.box((0, 0.9, -6.4), (2.5, 0.25, 0.1), DARK)
+    for sign in (-1, 1):
+        m.box((sign * 1.0, 0.9, -6.46), (0.3, 0.15, 0.04), RED)
+        m.box((sign * 0.7, 0.9, -6.46), (0.16, 0.15, 0.04), AMBER)
     return m
 
 
@@ -617,18 +734,168 @@ def plaza():
     return m
 
 
-def house():
+LEAF = (0.2, 0.46, 0.17, 1)
+LEAF_LIGHT = (0.33, 0.56, 0.2, 1)
+LEAF_DARK = (0.12, 0.33, 0.14, 1)
+NEEDLES = (0.1, 0.3, 0.16, 1)
+NEEDLES_LIGHT = (0.15, 0.38, 0.19, 1)
+WALL_BRICK = (0.66, 0.36, 0.27, 1)
+WALL_WHITE = (0.9, 0.89, 0.84, 1)
+SLATE = (0.3, 0.32, 0.36, 1)
+FRAME = (0.95, 0.95, 0.93, 1)
+CONE = (1.0, 0.42, 0.05, 1)
+REFLECTOR = (0.95, 0.95, 0.95, 1)
+
+
+def blob(m, centre, radius, colour, squash=1.0, segments=7, rings=4):
+    """A faceted ball of leaves, `squash` its height over its width."""
+    cx, cy, cz = centre
+
+    def p(i, j):
+        a, b = math.pi * i / rings, 2 * math.pi * j / segments
+        return [cx + radius * math.sin(a) * math.cos(b), cy + radius * squash * math.cos(a),
+                cz + radius * math.sin(a) * math.sin(b)]
+
+    for i in range(rings):
+        for j in range(segments):
+            corners = [p(i, j), p(i + 1, j), p(i + 1, j + 1), p(i, j + 1)]
+            if i == 0:
+                corners = [corners[0], corners[1], corners[2]]
+            elif i == rings - 1:
+                corners = [corners[0], corners[1], corners[3]]
+            mid = [sum(c[k] for c in corners) / len(corners) for k in range(3)]
+            m.face_towards(colour, corners, (mid[0] - cx, mid[1] - cy, mid[2] - cz))
+
+
+def tree_broadleaf():
+    """A crown of a few leafy lumps, about one unit across around its origin (the scene scales it)."""
     m = Model()
-    m.box((0, 1.5, 0), (8, 3, 6), CREAM)
-    m.prism((0, 3, 0), 8.6, 2.2, 6.6, ROOF)
-    m.box((0, 1.05, 3.01), (1.0, 2.1, 0.06), WOOD)                    # door
+    blob(m, (0, 0, 0), 0.38, LEAF, squash=0.9)
+    blob(m, (0.2, 0.12, 0.1), 0.26, LEAF_LIGHT)
+    blob(m, (-0.2, 0.08, -0.12), 0.27, LEAF_DARK)
+    blob(m, (0.02, 0.28, -0.05), 0.22, LEAF_LIGHT)
+    blob(m, (-0.05, -0.16, 0.22), 0.22, LEAF)
+    return m
+
+
+def tree_pine():
+    """A conifer's crown: three tiers of needles from low down the trunk to a point."""
+    m = Model()
+    for i, (y, r, h) in enumerate(((-0.75, 0.48, 0.7), (-0.35, 0.38, 0.65), (0.05, 0.27, 0.7))):
+        m.lathe_x((y, 0, 0), [(0, 0), (0, r), (0.01, r * 0.9), (h, 0)], NEEDLES if i % 2 == 0 else NEEDLES_LIGHT,
+                  segments=8)
+    return m.turned_upright()
+
+
+def tree_poplar():
+    """A tall narrow crown of stacked lumps."""
+    m = Model()
+    blob(m, (0, -0.1, 0), 0.3, LEAF_LIGHT, squash=1.8)
+    blob(m, (0.08, 0.3, 0.05), 0.2, LEAF, squash=1.5)
+    blob(m, (-0.1, 0.0, -0.06), 0.22, LEAF_DARK, squash=1.6)
+    return m
+
+
+def window(m, x, y, z, w, h, normal):
+    """A glazed window with its frame, sill and cross bar, on a wall facing `normal` (an axis)."""
+    nx, nz = normal
+    tx, tz = -nz, nx                                           # along the wall
+    off = 0.03
+
+    def at(u, v, out):
+        return [x + tx * u + nx * out, y + v, z + tz * u + nz * out]
+
+    m.face_towards(FRAME, [at(-w / 2 - 0.07, -h / 2 - 0.07, off), at(w / 2 + 0.07, -h / 2 - 0.07, off),
+                           at(w / 2 + 0.07, h / 2 + 0.07, off), at(-w / 2 - 0.07, h / 2 + 0.07, off)], (nx, 0, nz))
+    m.face_towards(GLASS, [at(-w / 2, -h / 2, off + 0.01), at(w / 2, -h / 2, off + 0.01), at(w / 2, h / 2, off + 0.01),
+                           at(-w / 2, h / 2, off + 0.01)], (nx, 0, nz))
+    m.face_towards(FRAME, [at(-0.03, -h / 2, off + 0.02), at(0.03, -h / 2, off + 0.02), at(0.03, h / 2, off + 0.02),
+                           at(-0.03, h / 2, off + 0.02)], (nx, 0, nz))
+    m.box((x + nx * 0.08, y - h / 2 - 0.1, z + nz * 0.08), (abs(tx) * (w + 0.3) + abs(nx) * 0.16, 0.06,
+                                                            abs(tz) * (w + 0.3) + abs(nz) * 0.16), FRAME)
+
+
+def gable_house(m, width, depth, wall_h, roof_h, wall, roof, chimney=True):
+    """Walls on a plinth under a gable roof with eaves, gable along X."""
+    m.box((0, 0.15, 0), (width + 0.2, 0.3, depth + 0.2), STEEL)                          # plinth
+    m.box((0, wall_h / 2 + 0.15, 0), (width, wall_h - 0.3, depth), wall)
+    m.prism((0, wall_h, 0), width + 0.7, roof_h, depth + 0.7, roof)
+    m.prism((0, wall_h - 0.02, 0), width + 0.1, roof_h - 0.05, depth + 0.05, wall)       # the gable ends' wall
+    m.box((0, wall_h - 0.04, depth / 2 + 0.35), (width + 0.7, 0.1, 0.1), DARK)          # gutters
+    m.box((0, wall_h - 0.04, -depth / 2 - 0.35), (width + 0.7, 0.1, 0.1), DARK)
+    if chimney:
+        m.box((width * 0.28, wall_h + roof_h * 0.75, -depth * 0.2), (0.6, roof_h * 0.9, 0.6), WALL_BRICK)
+        m.box((width * 0.28, wall_h + roof_h * 1.22, -depth * 0.2), (0.7, 0.1, 0.7), STEEL)
+
+
+def house():
+    """A cottage: rendered walls, red tiles, a door with its step and porch light."""
+    m = Model()
+    gable_house(m, 8, 6, 3.0, 2.2, CREAM, ROOF)
+    m.box((0, 1.2, 3.02), (1.0, 2.1, 0.06), WOOD)                    # door
+    m.box((0, 1.2, 3.0), (1.2, 2.25, 0.04), FRAME)
+    m.box((0, 0.1, 3.3), (1.4, 0.2, 0.6), STEEL)                      # step
+    m.box((0.75, 2.1, 3.06), (0.12, 0.18, 0.08), LAMP)
     for x in (-2.6, 2.6):
-        m.box((x, 1.7, 3.01), (1.3, 1.0, 0.06), GLASS)
-        m.box((x, 1.7, -3.01), (1.3, 1.0, 0.06), GLASS)
+        window(m, x, 1.8, 3.0, 1.3, 1.0, (0, 1))
+        window(m, x, 1.8, -3.0, 1.3, 1.0, (0, -1))
     for z in (-1.5, 1.5):
-        m.box((4.01, 1.7, z), (0.06, 1.0, 1.1), GLASS)
-        m.box((-4.01, 1.7, z), (0.06, 1.0, 1.1), GLASS)
-    m.box((2.2, 4.6, -1.2), (0.6, 1.6, 0.6), ROOF)                    # chimney
+        window(m, 4.0, 1.8, z, 1.1, 1.0, (1, 0))
+        window(m, -4.0, 1.8, z, 1.1, 1.0, (-1, 0))
+    return m
+
+
+def house_tall():
+    """A two-storey brick house under slate, two rows of windows."""
+    m = Model()
+    gable_house(m, 7, 6, 5.2, 1.6, WALL_BRICK, SLATE)
+    m.box((0, 1.2, 3.02), (1.0, 2.1, 0.06), (0.2, 0.3, 0.5, 1))      # door
+    m.box((0, 1.2, 3.0), (1.2, 2.25, 0.04), FRAME)
+    m.extrude_x([(2.4, 3.0), (2.4, 3.7), (2.5, 3.7), (2.7, 3.0)], -0.9, 0.9, SLATE)  # porch roof
+    for y in (1.6, 4.0):
+        for x in (-2.3, 2.3):
+            window(m, x, y, 3.0, 1.1, 1.1, (0, 1))
+            window(m, x, y, -3.0, 1.1, 1.1, (0, -1))
+        window(m, 3.5, y, 0, 1.0, 1.1, (1, 0))
+        window(m, -3.5, y, 0, 1.0, 1.1, (-1, 0))
+    window(m, 0, 4.0, 3.0, 0.8, 1.1, (0, 1))
+    return m
+
+
+def house_bungalow():
+    """A low white bungalow with a wide window and a garage door under a shallow roof."""
+    m = Model()
+    gable_house(m, 8, 6.4, 2.7, 1.4, WALL_WHITE, (0.42, 0.22, 0.16, 1), chimney=False)
+    m.box((2.2, 1.2, 3.21), (2.6, 2.0, 0.06), (0.62, 0.64, 0.66, 1))  # garage door
+    for i in range(5):
+        m.box((2.2, 0.35 + i * 0.4, 3.25), (2.5, 0.03, 0.02), STEEL)
+    m.box((-0.6, 1.1, 3.22), (0.95, 2.0, 0.06), WOOD)                 # door
+    window(m, -2.7, 1.6, 3.2, 1.8, 1.1, (0, 1))
+    window(m, 0, 1.6, -3.2, 2.4, 1.1, (0, -1))
+    for z in (-1.5, 1.5):
+        window(m, -4.0, 1.6, z, 1.0, 1.0, (-1, 0))
+    m.box((-2.7, 0.35, 3.7), (2.0, 0.7, 0.5), (0.3, 0.5, 0.2, 1))    # hedge under the window
+    return m
+
+
+def cone():
+    """A traffic cone, one unit high around its origin (the scene sizes it)."""
+    m = Model()
+    m.lathe_x((-0.44, 0, 0), [(0, 0), (0, 0.42), (0.25, 0.35), (0.25, 0)], CONE, segments=12)
+    m.lathe_x((-0.19, 0, 0), [(0, 0), (0, 0.35), (0.2, 0.3), (0.2, 0)], REFLECTOR, segments=12)
+    m.lathe_x((0.01, 0, 0), [(0, 0), (0, 0.3), (0.49, 0.1), (0.49, 0)], CONE, segments=12)
+    m = m.turned_upright()
+    m.box((0, -0.47, 0), (1.0, 0.06, 1.0), RUBBER)
+    return m
+
+
+def drum():
+    """A marker drum with its reflective bands, one unit high around its origin."""
+    m = Model()
+    m.cylinder((0, -0.25, 0), 0.45, 0.5, 'y', CONE, segments=12)
+    m.cylinder((0, 0.1, 0), 0.42, 0.2, 'y', REFLECTOR, segments=12)
+    m.cylinder((0, 0.35, 0), 0.4, 0.3, 'y', CONE, segments=12, cap=DARK)
+    m.cylinder((0, -0.47, 0), 0.5, 0.06, 'y', RUBBER, segments=12)
     return m
 
 
@@ -698,11 +965,20 @@ def trailer_tipper():
     m = Model()
     trailer_base(m, length=10.0)
     m.box((0, 1.4, 0), (2.5, 0.2, 10), STEEL)                          # floor
-    for x in (-1.2, 1.2):
-        m.box((x, 2.3, 0), (0.1, 1.6, 10), WHITE)                     # side walls
-    m.box((0, 2.3, 4.95), (2.5, 1.6, 0.1), WHITE)                     # front wall
+    for sign in (-1, 1):
+        m.extrude_x([(1.5, -4.9), (1.5, 4.9), (3.1, 4.9), (3.1, -4.9)], sign * 1.1, sign * 1.25, WHITE)  # side walls
+        m.box((sign * 1.27, 3.1, 0), (0.08, 0.12, 10.0), STEEL)        # top rails
+        for z in range(-4, 5, 2):
+            m.box((sign * 1.27, 2.3, z), (0.06, 1.5, 0.12), WHITE)     # ribs
+    m.box((0, 2.4, 4.9), (2.5, 1.8, 0.1), WHITE)                      # front wall
+    m.box((0, 3.35, 4.7), (2.5, 0.08, 0.5), STEEL)                    # cab guard
     m.box((0, 2.3, -4.95), (2.5, 1.6, 0.1), STEEL)                    # tailgate
+    for x in (-0.8, 0.0, 0.8):
+        m.box((x, 2.3, -5.02), (0.08, 1.5, 0.05), DARK)
+    for x in (-1.2, 1.2):
+        m.cylinder((x, 3.05, -4.98), 0.06, 0.25, 'x', DARK, segments=6)  # tailgate hinges
     m.cylinder((0, 1.9, 5.2), 0.14, 1.2, 'y', HUB, segments=10)       # tipping ram
+    m.cylinder((0, 2.35, 5.2), 0.1, 0.6, 'y', CHROME, segments=10)
     return m
 
 
@@ -770,6 +1046,13 @@ MODELS = {
     'pump_canopy': pump_canopy,
     'plaza': plaza,
     'house': house,
+    'house_tall': house_tall,
+    'house_bungalow': house_bungalow,
+    'tree_broadleaf': tree_broadleaf,
+    'tree_pine': tree_pine,
+    'tree_poplar': tree_poplar,
+    'cone': cone,
+    'drum': drum,
     'showroom': showroom,
     'gate': gate,
     'excavator': excavator,
@@ -781,12 +1064,30 @@ MODELS = {
 }
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'data', 'models')
+def write_all(out):
     os.makedirs(out, exist_ok=True)
     for name, build in MODELS.items():
         build().write(os.path.join(out, name + '.gltf'))
+    return [name + '.gltf' for name in MODELS]
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    data = os.path.join(here, '..', 'data', 'models')
+    if sys.argv[1:] == ['--check']:
+        # The files in data/ must be what this script writes now: an edit of the script that was
+        # not run, or a hand edit of a file, fails here.
+        with tempfile.TemporaryDirectory() as out:
+            stale = [name for name in write_all(out)
+                     if not os.path.exists(os.path.join(data, name)) or
+                     open(os.path.join(out, name), 'rb').read() != open(os.path.join(data, name), 'rb').read()]
+        for name in stale:
+            print('data/models/' + name + ' differs from what ' + os.path.basename(__file__) + ' writes: run it')
+        if stale:
+            sys.exit(1)
+        print('data/models matches ' + os.path.basename(__file__))
+        return
+    write_all(sys.argv[1] if len(sys.argv) > 1 else data)
 
 
 if __name__ == '__main__':
