@@ -25,9 +25,16 @@ ROAD_STAGGER = 0.01
 MARK_LIFT = 0.02
 ARC_STEP = 10.0
 
-ROAD_COLOUR = [0.22, 0.22, 0.24, 1]
-YARD_COLOUR = [0.3, 0.3, 0.3, 1]
-KERB_COLOUR = [0.85, 0.85, 0.8, 1]
+# Colours multiply the textures, which carry the asphalt's and the stones' own shades.
+ROAD_COLOUR = [0.78, 0.78, 0.8, 1]
+YARD_COLOUR = [0.85, 0.85, 0.85, 1]
+KERB_COLOUR = [0.85, 0.85, 0.85, 1]
+KERB_TOP_COLOUR = [0.5, 0.5, 0.49, 1]
+# Scenery takes its varieties in turn, so that the placements drawn from a level's seed stay.
+HOUSES = ["house.gltf", "house_tall.gltf", "house_bungalow.gltf"]
+TREES = ["tree_broadleaf.gltf", "tree_pine.gltf", "tree_poplar.gltf", "tree_broadleaf.gltf"]
+MARKERS = ["cone.gltf", "cone.gltf", "drum.gltf"]
+KERB_STONE = 1.0  # metres: one stone of kerb.png's four, one block of the rails' stripes
 
 
 def level_table():
@@ -87,6 +94,17 @@ def box(name, pose, size, colour, y=None, collider=True, texture=None, tiling=No
         components.append({"type": "BoxCollider", "size": r3(size)})
     return {"name": name, "position": pose.position(size[1] / 2 if y is None else y),
             "rotation": pose.rotation(), "components": components}
+
+
+def kerb(name, pose, length, texture, stones):
+    """A kerb of stones along its length, with its collider. The box's projected texture runs
+    along the length on the sides only, so a plain cap covers the top."""
+    k = box(name, pose, [0.6, 0.7, length], KERB_COLOUR, texture=texture,
+            tiling=[length / (KERB_STONE * stones), 1])
+    k["children"] = [{"name": "Top", "position": [0, 0.351, 0], "components": [
+        {"type": "MeshRenderer", "mesh": "plane", "size": r3([0.6, 1, length]), "materials": [
+            {"color": KERB_TOP_COLOUR}]}]}]
+    return k
 
 
 class Route:
@@ -456,7 +474,7 @@ class Level:
             if isinstance(want, tuple):
                 sign, stretch = want
                 p = a.ahead(length / 2, sign * (w / 2 + 0.3))
-                kerbs.append(box(f"Rail{i}", p, [0.6, 0.7, length * stretch + 0.2], KERB_COLOUR))
+                kerbs.append(kerb(f"Rail{i}", p, length * stretch + 0.2, "kerb_stripes.png", 2))
                 continue
             # One unbroken kerb a side, meeting the bends' rails: a gap would leave a blunt end
             # for a truck that hugs the edge to run into.
@@ -476,7 +494,7 @@ class Level:
                 for r, run in enumerate(runs):
                     s0, s1 = length * run[0] / 8, length * run[-1] / 8
                     p = a.ahead((s0 + s1) / 2, sign * (w / 2 + 0.3))
-                    kerbs.append(box(f"Kerb{i}{side}{r}", p, [0.6, 0.7, s1 - s0], KERB_COLOUR))
+                    kerbs.append(kerb(f"Kerb{i}{side}{r}", p, s1 - s0, "kerb.png", 4))
         return kerbs
 
     def _path(self):
@@ -513,7 +531,7 @@ class Level:
                 placed.append((s[0], s[1], 9))
                 props.append({"name": f"House{i}", "position": r3([s[0], 0, s[1]]),
                               "rotation": [0, rng.choice([0, 90, 180, 270]), 0],
-                              "components": [{"type": "MeshRenderer", "mesh": "house.gltf"},
+                              "components": [{"type": "MeshRenderer", "mesh": HOUSES[i % len(HOUSES)]},
                                              {"type": "BoxCollider", "size": [8, 6, 8], "center": [0, 3, 0]}]})
         for i in range(trees):
             s = spot(5, 30)
@@ -526,15 +544,14 @@ class Level:
                          "materials": [{"color": [0.4, 0.27, 0.15, 1]}]},
                         {"type": "BoxCollider", "size": r3([0.5, h * 0.5, 0.5])}]},
                     {"name": "Crown", "position": r3([0, h * 0.7, 0]), "components": [
-                        {"type": "MeshRenderer", "mesh": "sphere", "size": r3([h * 0.6, h * 0.6, h * 0.6]),
-                         "materials": [{"color": [0.18, 0.45, 0.16, 1]}]}]}]})
+                        {"type": "MeshRenderer", "mesh": TREES[i % len(TREES)],
+                         "size": r3([h * 0.6, h * 0.6, h * 0.6])}]}]})
         for i in range(cones):
             s = spot(1.5, 3)
             if s:
                 placed.append((s[0], s[1], 1))
                 props.append({"name": f"Cone{i}", "position": r3([s[0], 0.4, s[1]]), "components": [
-                    {"type": "MeshRenderer", "mesh": "cylinder", "size": [0.5, 0.8, 0.5],
-                     "materials": [{"color": [1, 0.45, 0, 1]}]},
+                    {"type": "MeshRenderer", "mesh": MARKERS[i % len(MARKERS)], "size": [0.5, 0.8, 0.5]},
                     {"type": "BoxCollider", "size": [0.5, 0.8, 0.5]}]})
         self._scenery = props
         return self
