@@ -116,19 +116,21 @@ TEST(VehicleController, HeldSteerTurnsAtARateToALockThatNarrowsWithSpeed) {
   Input& in = t.engine.input;
   in.steer_held = true;
   in.steer = 1.0f;
-  t.seconds(0.25);
+  t.seconds(0.2);
   EXPECT_GT(v.steering(), 0.2f);
-  EXPECT_LT(v.steering(), 0.5f);
-  t.seconds(0.6);
+  EXPECT_LT(v.steering(), 0.6f);
+  t.seconds(0.4);
   EXPECT_FLOAT_EQ(v.steering(), 1.0f);
   in.steer = 0.0f;
-  t.seconds(0.5);
+  t.seconds(0.1);
+  EXPECT_GT(v.steering(), 0.3f);
+  t.seconds(0.2);
   EXPECT_FLOAT_EQ(v.steering(), 0.0f);
 
   in.throttle = 1.0f;
   ASSERT_LT(run_until(t, 20, [&] { return v.speed() >= 60.0f; }), 20.0);
   in.throttle = 0.0f;
-  EXPECT_LT(v.held_steer_lock(), 0.25f);
+  EXPECT_LT(v.held_steer_lock(), 0.15f);
   in.steer = -1.0f;
   t.seconds(0.5);
   EXPECT_LE(-v.steering(), v.held_steer_lock() + 1e-5f);

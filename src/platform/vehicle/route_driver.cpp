@@ -41,7 +41,7 @@ constexpr float kPlanSeconds = 0.6f;
 
 // The keys driver: a moved truck farther than this from where it was a frame before was put
 // there (a mission gave it back); km/h either side of the wanted speed left to the truck; the
-// steer error (a share of full steer) that makes it reach for a steering key; the speed below
+// turn the route asks for (a share of full steer) that makes it reach for a steering key; the speed below
 // which Down would reverse rather than brake; a contact whose normal stands this steeply is the
 // ground or something resting on it.
 constexpr float kPutThere = 4.0f;
@@ -50,6 +50,7 @@ constexpr float kSpeedBand = 1.5f;
 constexpr float kSteerBand = 0.06f;
 constexpr float kNoBrakeBelow = 3.0f;
 constexpr float kGroundNormal = 0.7f;
+constexpr double kShortestPress = 0.15;  // seconds: a person's shortest deliberate press
 
 float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -306,6 +307,7 @@ void RouteDriver::follow(std::vector<Point> points, float kmh, std::string label
   seen_.clear();
   held_ = false;
   time_ = 0.0;
+  steer_pressed_at_ = -1e9;
   farthest_ = 0.0f;
   last_touch_ = -1e9;
   contacts_.clear();
@@ -490,21 +492,24 @@ void RouteDriver::drive_keys(VehicleController& v, float dt) {
   set_key("up", up);
   set_key("down", down);
 
-  // Steering: the steer the route asks for, from where the truck was, against the steer the
-  // wheels had; a key is held until the wheels reach it.
+  // Steering, as a person at the keys steers who sees the road, not the wheels: a key goes
+  // down while the route asks for more than a little turn that way, from where the truck was,
+  // and comes up once it asks for less than half that; a press lasts kShortestPress at least.
   const glm::vec2 goal = path_.at(seen.s + kLookBase + kLookSeconds * mps + ahead);
   const float want = pursuit_steer(seen.rear, seen.forward, goal, geometry_.wheelbase, seen.full_angle);
-  const float error = want - seen.steering;
   bool right = std::find(held_keys_.begin(), held_keys_.end(), "right") != held_keys_.end();
   bool leftk = std::find(held_keys_.begin(), held_keys_.end(), "left") != held_keys_.end();
+  const bool was_right = right, was_left = leftk;
+  const bool young = time_ - steer_pressed_at_ < kShortestPress;
   if (right)
-    right = error > 0.0f;
+    right = young || want > kSteerBand / 2.0f;
   else if (leftk)
-    leftk = error < 0.0f;
-  else if (error > kSteerBand)
+    leftk = young || want < -kSteerBand / 2.0f;
+  else if (want > kSteerBand)
     right = true;
-  else if (error < -kSteerBand)
+  else if (want < -kSteerBand)
     leftk = true;
+  if ((right && !was_right) || (leftk && !was_left)) steer_pressed_at_ = time_;
   set_key("left", leftk);
   set_key("right", right);
 }

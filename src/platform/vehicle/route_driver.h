@@ -160,7 +160,8 @@ class RouteDriver : public EngineSystem {
   std::optional<Keys> keys_;
   std::vector<std::string> held_keys_;
   std::deque<Seen> seen_;
-  double time_ = 0.0;  // game time since the follow began
+  double time_ = 0.0;               // game time since the follow began
+  double steer_pressed_at_ = -1e9;  // when a steering key last went down
   glm::vec2 last_at_{0.0f};
   bool held_ = false;      // a mission held the truck since the last frame
   float farthest_ = 0.0f;  // from the path

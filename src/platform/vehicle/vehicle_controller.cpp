@@ -27,9 +27,9 @@ constexpr float kShiftSeconds = 0.4f;
 // A held steer: seconds from centre to the lock and from the lock back to centre, the sideways
 // acceleration the lock allows at speed (m/s^2), and the share of full steer it keeps at any
 // speed.
-constexpr float kHeldTurnSeconds = 0.7f;
-constexpr float kHeldCentreSeconds = 0.45f;
-constexpr float kHeldSideways = 4.0f;
+constexpr float kHeldTurnSeconds = 0.5f;
+constexpr float kHeldCentreSeconds = 0.25f;
+constexpr float kHeldSideways = 2.5f;
 constexpr float kHeldLeastLock = 0.1f;
 
 }  // namespace
