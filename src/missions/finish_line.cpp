@@ -3,6 +3,7 @@
 #include "driving/game_play.h"
 #include "driving/timer_test.h"
 #include "driving/truck_load.h"
+#include "effects/destroyer.h"
 #include "effects/player_collision_control.h"
 #include "missions/logs_entering.h"
 #include "missions/mission_truck.h"
@@ -105,6 +106,12 @@ void take_over_for_the_finish() {
 }
 
 void park(const hl::ObjectRef& playerpos) { haulage::put_at(haulage::level_truck(), *playerpos); }
+
+bool within(const hl::SceneObject& o, const hl::SceneObject& ancestor) {
+  for (const hl::SceneObject* p = &o; p; p = p->parent().get())
+    if (p == &ancestor) return true;
+  return false;
+}
 
 void make_kinematic(const hl::ObjectRef& entering) { haulage::hold_truck(*entering, {haulage::Hold::Body}); }
 
@@ -228,9 +235,22 @@ hl::Task FinishLine7::FInsihScene() {
   GamePlay::Instance->LevelComplete();
 }
 
+std::string PointLevels::content_error() const {
+  if (!sounnd || !sounnd->get<hl::SoundSource>()) return "sounnd needs a sound source";
+  return {};
+}
+
 void PointLevels::on_trigger_enter(hl::Collider& other) {
   if (!other.object()->compare_tag("Player")) return;
-  sounnd->get<hl::SoundSource>()->play();
+  hl::SceneObject& bell = *sounnd;
+  hl::SoundSource& sound = *bell.get<hl::SoundSource>();
+  // The checkpoint goes at once; a bell hanging on it would go with it before a sound is
+  // heard, so it rings out on the checkpoint's parent where it stood, and goes when it is done.
+  if (within(bell, scene_object())) {
+    bell.set_parent(scene_object().parent());
+    bell.add<Destroyer>().myTime = sound.clip.length;
+  }
+  sound.play();
   hl::world().destroy(object());
 }
 

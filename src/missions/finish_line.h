@@ -113,6 +113,7 @@ class PointLevels : public hl::Behaviour {
   hl::ObjectRef sounnd;
 
   void on_trigger_enter(hl::Collider& other) override;
+  std::string content_error() const override;
 };
 
 // The hand-over point: the vehicle driven so far is parked and the next one is driven on.

@@ -141,6 +141,23 @@ TEST_F(FinishTest, ACheckpointSoundsOnceAndGoes) {
   EXPECT_EQ(engine.world.find_by_name("Point"), nullptr);
 }
 
+// The levels hang the bell on the checkpoint: it rings out its whole clip after the checkpoint
+// has gone, once, and then goes too.
+TEST_F(FinishTest, ACheckpointsOwnBellRingsOutAfterTheCheckpointIsGone) {
+  start_level(1);
+  hl::ObjectRef bell(&named("BellPoint/Bell"));
+  drive_into("BellPoint");
+  frames(1);
+  EXPECT_EQ(engine.world.find_by_name("BellPoint"), nullptr);
+  ASSERT_TRUE(bell);
+  hl::SoundSource& sound = *bell->get<hl::SoundSource>();
+  EXPECT_TRUE(sound.is_playing());
+  until(1.9);
+  EXPECT_TRUE(sound.is_playing());
+  until(2.2);
+  EXPECT_FALSE(bell);
+}
+
 TEST_F(FinishTest, TheHandOverRefillsTheBarAndGivesTheNextVehicle) {
   start_level(4);
   GamePlay::Instance->fillbar->set_fill_amount(0.2f);
