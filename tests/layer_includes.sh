@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails, naming the file and the line, when a folder includes a header from a folder above it.
+# Fails, naming the file and the line, when a folder includes a header from a folder above it, or
+# when a part the engine is made of includes the engine back.
 # Usage: layer_includes.sh SRC_DIR
 set -uo pipefail
 src=$(cd "${1:?usage: layer_includes.sh SRC_DIR}" && pwd)
@@ -15,6 +16,10 @@ declare -A forbidden=(
   [app]="frontend"
 )
 
+# The runtime's folders the engine is built from: the engine includes them, never the reverse
+# (their accessors are defined beside the engine, in engine.cpp).
+engine_parts="platform/scene platform/time platform/trace platform/device platform/store platform/input"
+
 status=0
 for folder in "${!forbidden[@]}"; do
   [ -d "$src/$folder" ] || continue
@@ -29,6 +34,12 @@ for folder in "${!forbidden[@]}"; do
         resolved=$(realpath -m "$(dirname "$file")/$header")
         [[ $resolved == "$src"/* ]] && header=${resolved#"$src"/}
       fi
+      for part in $engine_parts; do
+        if [[ $header == platform/engine.h && ${file#"$src"/} == "$part"/* ]]; then
+          echo "${file#"$src"/}:$line_no: src/$part is part of the engine and may not include $header"
+          status=1
+        fi
+      done
       for bad in ${forbidden[$folder]}; do
         if [[ $header == "$bad"/* ]]; then
           echo "${file#"$src"/}:$line_no: src/$folder may not include $header (from src/$bad)"

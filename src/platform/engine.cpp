@@ -31,7 +31,13 @@ Engine& engine() {
 
 bool engine_running() { return g_engine != nullptr; }
 
+// The process-wide accessors of the running engine's parts live here, beside the engine, so
+// that the parts themselves never reach back up to it.
 Input& input() { return engine().input; }
+Trace& trace() { return engine().trace; }
+Device& device() { return engine().device; }
+Prefs& prefs() { return *engine().prefs; }
+SceneManager& scenes() { return *engine().scenes; }
 
 Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
   assert(!g_engine && "one engine at a time");
@@ -46,6 +52,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     world.on_destroyed = [this](ObjectId id) { scheduler.end_owned_by(id); };
     for (auto& [order, make] : system_factories()) systems_.push_back(make());
     scenes = std::make_unique<SceneManager>(options.data_dir);
+    scenes->staged_joined = [this] { notify_staged_joined(); };
+    scenes->scene_loaded = [this] { notify_scene_loaded(); };
   } catch (...) {
     // A failed start (a bad build list) must not leave a dangling engine behind.
     g_engine = nullptr;

@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/engine.h"
+#include "platform/trace/trace.h"
 
 extern char** environ;
 
 namespace hl {
-
-Device& device() { return engine().device; }
 
 bool Device::is_web_address(const std::string& address) {
   auto starts = [&](const char* p) { return address.rfind(p, 0) == 0; };

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "platform/engine.h"
 #include "platform/scene/errors.h"
+#include "platform/scene/world.h"
+#include "platform/time/scheduler.h"
+#include "platform/trace/trace.h"
 
 namespace hl {
-
-SceneManager& scenes() { return *engine().scenes; }
 
 SceneManager::SceneManager(const std::filesystem::path& data_dir) : builder_(data_dir) {
   auto doc = builder_.document("build.json");
@@ -25,9 +25,7 @@ SceneManager::SceneManager(const std::filesystem::path& data_dir) : builder_(dat
   }
 }
 
-SceneManager::~SceneManager() {
-  if (engine_running()) builder_.drop_staged();
-}
+SceneManager::~SceneManager() { builder_.drop_staged(); }
 
 std::optional<int> SceneManager::index_of(const std::string& name) const {
   for (std::size_t i = 0; i < order_.size(); ++i)
@@ -101,7 +99,7 @@ void SceneManager::replace(int build_index) {
   if (!staged) builder_.drop_staged();
   w.flush_destroyed();
   w.destroy_scene_objects();
-  engine().scheduler.sweep();
+  scheduler().sweep();
   ++loaded_counter_;
   active_index_ = build_index;
   active_name_ = order_[build_index].name;
@@ -109,7 +107,7 @@ void SceneManager::replace(int build_index) {
   if (staged) {
     builder_.finish_staged();
     std::vector<ObjectId> joined = w.reveal_staged();
-    engine().notify_staged_joined();
+    if (staged_joined) staged_joined();
     w.wake(joined);
   } else {
     builder_.build_scene(file, loaded_counter_);
@@ -117,7 +115,7 @@ void SceneManager::replace(int build_index) {
   for (auto& a : async_)
     if (a->scene == active_name_) a->done = true;
   async_.clear();
-  engine().notify_scene_loaded();
+  if (scene_loaded) scene_loaded();
 }
 
 ObjectRef SceneManager::instantiate(const PrefabAsset& prefab, glm::vec3 position, glm::quat rotation,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ class SceneManager {
   ~SceneManager();
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
+
+  // Told when a scene prepared behind a loading screen joins the world, and when any scene
+  // has replaced the loaded ones; the engine that owns the manager passes both on to its
+  // systems.
+  std::function<void()> staged_joined;
+  std::function<void()> scene_loaded;
 
   // Replaces every loaded scene at the end of this frame. An unknown name or position
   // is reported and ignored.

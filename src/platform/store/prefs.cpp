@@ -1,12 +1,10 @@
 #include "platform/store/prefs.h"
 
-#include "platform/engine.h"
 #include "platform/scene/class_info.h"
 #include "platform/store/store.h"
+#include "platform/trace/trace.h"
 
 namespace hl {
-
-Prefs& prefs() { return *engine().prefs; }
 
 int Prefs::get_int(std::string_view key, int fallback) const { return store_.get_int(key, fallback); }
 float Prefs::get_float(std::string_view key, float fallback) const { return store_.get_float(key, fallback); }

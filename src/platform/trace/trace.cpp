@@ -2,11 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-
 namespace hl {
-
-Trace& trace() { return engine().trace; }
 
 Trace::~Trace() {
   if (out_ && own_) std::fclose(out_);

@@ -1,4 +1,4 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/time/clock.h"

@@ -2,3 +2,4 @@
 #include "core/keys.h"
 // #include "menu/main_menu.h" stays a comment
 #include "../../app/app.h"
+#include "platform/engine.h"
