@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
+#include "platform/time/clock.h"
 
 HL_DECLARE(CameraRotate) {
   return hl::declare<CameraRotate>("CameraRotate")
@@ -20,9 +21,9 @@ float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f,
 }  // namespace
 
 void CameraRotate::update() {
-  const hl::Input& in = hl::input();
+  const hl::Input& in = context().input;
   hl::Camera& cam = *hl::Camera::main();
-  float dt = static_cast<float>(hl::engine().clock.delta_time());
+  float dt = static_cast<float>(context().clock.delta_time());
   // The scene picks the mode for the device it expects; the player's own device overrides it.
   if (in.last_pointer == hl::Pointer::Touch) checkbutton = false;
   if (in.last_pointer == hl::Pointer::Mouse) checkbutton = true;

@@ -1,5 +1,6 @@
 #include "effects/destroyer.h"
 
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 
@@ -9,5 +10,5 @@ void Destroyer::start() { start_sequence(expire()); }
 
 hl::Task Destroyer::expire() {
   co_await hl::game_seconds(myTime);
-  hl::world().destroy(object());
+  context().world.destroy(object());
 }

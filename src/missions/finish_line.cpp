@@ -10,11 +10,12 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/device/device.h"
-#include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -94,9 +95,9 @@ HL_DECLARE(Lv4Finishing) {
 
 namespace {
 
-void set_time_scale(double scale) { hl::engine().clock.set_scale(scale); }
+void set_time_scale(const hl::Context& c, double scale) { c.clock.set_scale(scale); }
 
-void disable_dashboard() { hl::world().find<hl::Dashboard>()->set_enabled(false); }
+void disable_dashboard(const hl::Context& c) { c.world.find<hl::Dashboard>()->set_enabled(false); }
 
 // The finish has the truck: the player made it in time, so the countdown stops where it
 // stands instead of failing the level during the closing scene.
@@ -134,16 +135,16 @@ void FinishLine::awake() { Instance = hl::Ref<FinishLine>(this); }
 
 hl::Task FinishLine::arrive(hl::ObjectRef entering) {
   Jashan->set_active(true);
-  disable_dashboard();
+  disable_dashboard(context());
   take_over_for_the_finish();
   ParkingWhite->set_active(false);
   ParkingGreen->set_active(true);
-  set_time_scale(0.5);
+  set_time_scale(context(), 0.5);
   co_await hl::game_seconds(1.0);
 
   park(playerpos);
   make_kinematic(entering);
-  set_time_scale(1.0);
+  set_time_scale(context(), 1.0);
   co_await hl::game_seconds(2.5);
 
   GamePlay::Instance->LevelComplete();
@@ -155,13 +156,13 @@ hl::Task FinishLine1::arrive(hl::ObjectRef entering) {
   Jashan->set_active(true);
   whiteparking->set_active(false);
   greenparking->set_active(true);
-  disable_dashboard();
+  disable_dashboard(context());
   take_over_for_the_finish();
-  set_time_scale(0.2);
+  set_time_scale(context(), 0.2);
   co_await hl::game_seconds(0.05);
 
   make_kinematic(entering);
-  set_time_scale(1.0);
+  set_time_scale(context(), 1.0);
   park(playerpos);
   PlayerCollisionControl::Instance->LevelUp->play();
   hl::ObjectRef yard_fade = LogsEntering::instance->fade;
@@ -185,14 +186,14 @@ hl::Task FinishLine5::arrive(hl::ObjectRef entering) {
   GreenParking->set_active(true);
   fade->set_active(true);
   parking->set_active(false);
-  disable_dashboard();
+  disable_dashboard(context());
   take_over_for_the_finish();
-  set_time_scale(0.2);
+  set_time_scale(context(), 0.2);
   park(playerpos);
   co_await hl::game_seconds(0.05);
 
   make_kinematic(entering);
-  set_time_scale(1.0);
+  set_time_scale(context(), 1.0);
   start_sequence(FInsihScene());
 }
 
@@ -207,20 +208,20 @@ hl::Task FinishLine5::FInsihScene() {
 
 void FinishLine7::awake() { Instance = hl::Ref<FinishLine7>(this); }
 
-void FinishLine7::before_retag() { TruckLoad::Instance->Player = hl::world().find_with_tag("Player"); }
+void FinishLine7::before_retag() { TruckLoad::Instance->Player = context().world.find_with_tag("Player"); }
 
 hl::Task FinishLine7::arrive(hl::ObjectRef entering) {
   fade->set_active(true);
   parking->set_active(false);
   Whiteparking->set_active(false);
   GreenParkng->set_active(true);
-  disable_dashboard();
+  disable_dashboard(context());
   take_over_for_the_finish();
   co_await hl::game_seconds(0.01);
 
   make_kinematic(entering);
   park(playerpos);
-  set_time_scale(1.0);
+  set_time_scale(context(), 1.0);
   start_sequence(FInsihScene());
 }
 
@@ -251,13 +252,13 @@ void PointLevels::on_trigger_enter(hl::Collider& other) {
     bell.add<Destroyer>().myTime = sound.clip.length;
   }
   sound.play();
-  hl::world().destroy(object());
+  context().world.destroy(object());
 }
 
 void Lv4Finishing::on_trigger_enter(hl::Collider& other) {
   if (!other.object()->compare_tag("Player")) return;
   anim->play("Walk");
-  set_time_scale(0.5);
+  set_time_scale(context(), 0.5);
   start_sequence(hand_over());
 }
 
@@ -265,7 +266,7 @@ hl::Task Lv4Finishing::hand_over() {
   co_await hl::game_seconds(1.5);
 
   haulage::hold_truck(*currntCar, {haulage::Hold::Controller, haulage::Hold::Body});
-  set_time_scale(1.0);
+  set_time_scale(context(), 1.0);
   fadeimg->set_active(true);
   co_await hl::game_seconds(1.5);
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
+#include "platform/time/clock.h"
 
 HL_DECLARE(MovePathScript) {
   return hl::declare<MovePathScript>("MovePathScript")
@@ -30,7 +31,7 @@ void MovePathScript::update() {
   glm::vec3 target = points[currentWayPointID]->position();
   glm::vec3 to = target - here;
   float d = glm::length(to);
-  float dt = static_cast<float>(hl::engine().clock.delta_time());
+  float dt = static_cast<float>(context().clock.delta_time());
   // Never past the waypoint: the step is capped at what remains of the way.
   float step = std::min(speed * dt, d);
   if (d > 0.0f) {

@@ -1,7 +1,8 @@
 #include "missions/object_rotation.h"
 
-#include "platform/engine.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
+#include "platform/time/clock.h"
 
 HL_DECLARE(ObjectRotation) {
   return hl::declare<ObjectRotation>("ObjectRotation")
@@ -14,7 +15,7 @@ HL_DECLARE(ObjectRotation) {
 
 void ObjectRotation::update() {
   hl::SceneObject& self = scene_object();
-  float degrees = speed * static_cast<float>(hl::engine().clock.delta_time());
+  float degrees = speed * static_cast<float>(context().clock.delta_time());
   if (x) self.rotate(self.right(), degrees);
   if (y) self.rotate(self.up(), degrees);
   if (z) self.rotate(self.forward(), degrees);

@@ -6,6 +6,7 @@
 #include "missions/plaza_sceness.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -50,7 +51,7 @@ std::string OiLTanker::content_error() const {
 
 void OiLTanker::awake() { instance = hl::Ref<OiLTanker>(this); }
 
-void OiLTanker::update() { player = hl::world().find_with_tag("Player"); }
+void OiLTanker::update() { player = context().world.find_with_tag("Player"); }
 
 void OiLTanker::on_trigger_enter(hl::Collider& other) {
   const int n = haulage::truck_number(other.tag(), kTrucks);

@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -113,7 +114,7 @@ void PlazaSceness::start() {
   hl::AdService::Instance->show_banner(haulage::kBannerPlaza);
 }
 
-void PlazaSceness::update() { SpwnPlaza = hl::world().find_with_tag("SpwnPlaza"); }
+void PlazaSceness::update() { SpwnPlaza = context().world.find_with_tag("SpwnPlaza"); }
 
 void PlazaSceness::buy_colour(int k) {
   if (selling_[k]) return;

@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -50,7 +51,7 @@ void DeliveryStation::on_trigger_enter(hl::Collider& other) {
   else
     return;
 
-  RcCam = hl::ObjectRef(hl::world().find_with_tag("MainCamera"));
+  RcCam = hl::ObjectRef(context().world.find_with_tag("MainCamera"));
   RcCam->get<hl::Camera>()->set_enabled(false);
   start_sequence((this->*sequence)());
   Parking->set_active(false);
@@ -134,7 +135,7 @@ void DeliveryStation::Spawn_Fun() {
   release_truck(truck, {Hold::Controller, Hold::Body});
   finalArrows->set_active(true);
   release_truck(truck, {Hold::Engine});
-  hl::world().destroy(object());
+  context().world.destroy(object());
 }
 
 std::string DeliveryStation::content_error() const {

@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/vehicle/chase_camera.h"
@@ -80,7 +81,7 @@ void MTrailerAttachment::on_trigger_enter(hl::Collider& other) {
 hl::Task MTrailerAttachment::main_camera() {
   co_await hl::game_seconds(5.0);
   // A level template cannot name the driving scene's camera; left empty, it is the scene's.
-  if (!MainCamera) MainCamera = hl::Ref<hl::ChaseCamera>(hl::world().find<hl::ChaseCamera>());
+  if (!MainCamera) MainCamera = hl::Ref<hl::ChaseCamera>(context().world.find<hl::ChaseCamera>());
   MainCamera->distance = 20.0f;
   MainCamera->height = 5.0f;
   GateTriggger::instance->GateKhulna();
@@ -159,5 +160,5 @@ void TrailerAtttachT::Spawn_Fun() {
 
 void TrailerAtttachT::kinfalsee() {
   haulage::release_truck(haulage::level_truck(), {haulage::Hold::Body});
-  hl::world().destroy(object());
+  context().world.destroy(object());
 }

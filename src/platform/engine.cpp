@@ -54,6 +54,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     scenes = std::make_unique<SceneManager>(options.data_dir);
     scenes->staged_joined = [this] { notify_staged_joined(); };
     scenes->scene_loaded = [this] { notify_scene_loaded(); };
+    context_ = std::make_unique<Context>(Context{clock, world, *scenes, *prefs, input, device, trace});
+    world.set_context(context_.get());
   } catch (...) {
     // A failed start (a bad build list) must not leave a dangling engine behind.
     g_engine = nullptr;

@@ -24,6 +24,7 @@
 
 #include "platform/device/device.h"
 #include "platform/input/input.h"
+#include "platform/scene/context.h"
 #include "platform/scene/world.h"
 #include "platform/time/clock.h"
 #include "platform/time/scheduler.h"
@@ -90,6 +91,7 @@ class Engine {
   void notify_staged_joined();
 
  private:
+  std::unique_ptr<Context> context_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   int checkpointed_scene_ = 0;
   bool checkpointed_preparing_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/component.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "runtime_fixture.h"
 
@@ -39,6 +40,16 @@ class LifecycleProbe : public Behaviour {
 };
 
 HL_DECLARE(LifecycleProbe) { return declare<LifecycleProbe>("LifecycleProbe").field("label", &LifecycleProbe::label); }
+
+// Keeps the context it is handed, as seen from its first hook.
+class ContextProbe : public Behaviour {
+  HL_CLASS(ContextProbe, Behaviour)
+ public:
+  const Context* seen = nullptr;
+  void awake() override { seen = &context(); }
+};
+
+HL_DECLARE(ContextProbe) { return declare<ContextProbe>("ContextProbe"); }
 
 class Lifecycle : public test::RuntimeTest {
  protected:
@@ -196,6 +207,18 @@ TEST_F(Lifecycle, ObjectsCreatedByCodeJoinTheLoopAfterTheSceneObjects) {
   EXPECT_THAT(take_log(),
               ElementsAre("made.start", "first.update", "parent.update", "child.update", "made.update",
                           "first.late_update", "parent.late_update", "child.late_update", "made.late_update"));
+}
+
+TEST_F(Lifecycle, ABehaviourHasItsEnginesPartsFromItsFirstHook) {
+  ContextProbe& p = engine.world.create("Made").add<ContextProbe>();
+  ASSERT_NE(p.seen, nullptr);
+  EXPECT_EQ(&p.seen->clock, &engine.clock);
+  EXPECT_EQ(&p.seen->world, &engine.world);
+  EXPECT_EQ(&p.seen->scenes, engine.scenes.get());
+  EXPECT_EQ(&p.seen->prefs, engine.prefs.get());
+  EXPECT_EQ(&p.seen->input, &engine.input);
+  EXPECT_EQ(&p.seen->device, &engine.device);
+  EXPECT_EQ(&p.seen->trace, &engine.trace);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/scene/component.h"
 
+#include <cassert>
+
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/time/scheduler.h"
@@ -17,6 +19,11 @@ const ClassInfo& Component::static_info() {
 [[maybe_unused]] static const Registrar component_registrar{&Component::static_info};
 
 HL_DECLARE(Behaviour) { return hl::declare<Behaviour>("Behaviour"); }
+
+const Context& Behaviour::context() const {
+  assert(context_ && "the behaviour is on no object of an engine's world");
+  return *context_;
+}
 
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;

@@ -11,6 +11,7 @@
 namespace hl {
 
 class Collider;
+struct Context;
 class Task;
 
 // Anything attached to a scene object. Engine components (texts, sounds, colliders...)
@@ -81,6 +82,15 @@ class Behaviour : public Component {
   virtual void on_destroy() {}
   virtual void on_trigger_enter(Collider& /*other*/) {}
   virtual void on_trigger_exit(Collider& /*other*/) {}
+
+ protected:
+  // The parts of the engine running this behaviour, from the moment its object holds it (its
+  // preload, if any, included).
+  const Context& context() const;
+
+ private:
+  friend class World;
+  const Context* context_ = nullptr;
 };
 
 // A class that names itself with HL_CLASS (Component included), as opposed to one that only

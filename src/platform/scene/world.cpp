@@ -157,6 +157,7 @@ void World::abort_batch() {
 
 void World::on_attached(SceneObject& object, Component& c) {
   c.owner_ = ObjectRef(&object);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->context_ = context_;
   if (object.staged_) return;  // its behaviours join the passes with it
   if (auto* b = component_cast<Behaviour>(&c)) {
     c.behaviour_slot_ = behaviours_.size();

@@ -17,6 +17,7 @@
 namespace hl {
 
 class Behaviour;
+struct Context;
 
 class World {
  public:
@@ -106,6 +107,9 @@ class World {
   int error_count() const { return error_count_; }
   std::function<void(ObjectId)> on_destroyed;  // sequences and systems drop their state
 
+  // The engine's parts, handed to every behaviour attached from now on.
+  void set_context(const Context* context) { context_ = context; }
+
  private:
   void notify_activity(SceneObject& o);
   void collect(SceneObject& o, std::vector<SceneObject*>& out);
@@ -118,6 +122,7 @@ class World {
   std::vector<std::uint32_t> free_;
   std::vector<ObjectId> order_;         // creation order; gaps compacted at flush
   std::vector<Behaviour*> behaviours_;  // creation order; nulled when destroyed
+  const Context* context_ = nullptr;
   std::vector<Behaviour*> unstarted_;
   std::vector<ObjectId> pending_destroy_;
   std::vector<ObjectId> batch_;
