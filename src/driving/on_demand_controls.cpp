@@ -31,7 +31,7 @@ void OnDemandControls::show(bool shown) {
     hl::SceneObject* o = stack.back();
     stack.pop_back();
     for (auto& c : o->components())
-      if ((dynamic_cast<hl::Image*>(c.get()) || dynamic_cast<hl::Text*>(c.get())) && c->enabled()) {
+      if ((hl::component_cast<hl::Image>(c.get()) || hl::component_cast<hl::Text>(c.get())) && c->enabled()) {
         c->set_enabled(false);
         put_out_.push_back(hl::Ref<hl::Component>(c.get()));
       }

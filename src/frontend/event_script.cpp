@@ -257,7 +257,7 @@ std::string EventScript::check(long frame, const Input& input, const World& worl
       bool drawn = false;
       if (o && o->active_in_hierarchy())
         for (auto& c : o->components())
-          if ((dynamic_cast<const Image*>(c.get()) || dynamic_cast<const Text*>(c.get())) && c->enabled()) drawn = true;
+          if ((component_cast<Image>(c.get()) || component_cast<Text>(c.get())) && c->enabled()) drawn = true;
       if (!o)
         failure = where + "no object \"" + s.args[0] + "\"";
       else if (drawn != (s.args[1] == "yes"))
