@@ -17,9 +17,11 @@
 #include "app/app.h"
 #include "app/console/runner.h"
 #include "app/console/script.h"
+#include "core/keys.h"
 #include "frontend/event_script.h"
 #include "frontend/gl_window.h"
 #include "frontend/input_frontend.h"
+#include "frontend/quality_default.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/screenshot.h"
 #include "frontend/session_recorder.h"
@@ -28,6 +30,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/store.h"
 
 namespace hl {
 
@@ -181,7 +184,15 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
     UiLayer& ui;
     ~Unhook() { ui.on_touch = nullptr; }
   } unhook{ui};
-  auto begin_recording = [&](Engine& engine) -> std::optional<int> {
+  // A player who never chose a quality starts at what this machine's driver can hold, saved as
+  // if chosen: from then on the boot, the warm-up, the menu and the settings read the one key.
+  // A condition of the launch, like a script's launch keys, not an event of play: written to the
+  // store untraced, before the recording starts, so that a recorded session replays the same.
+  const auto* renderer_name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string gl_renderer = renderer_name ? renderer_name : "";
+  auto before_first_scene = [&](Engine& engine) -> std::optional<int> {
+    if (!engine.store->has_key(haulage::key::quality_index))
+      engine.store->set_int(haulage::key::quality_index, default_quality(gl_renderer));
     if (o.record.empty()) return std::nullopt;
     recorder.emplace(o.record);
     if (!recorder->error().empty()) {
@@ -291,7 +302,7 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
         }
         return 0;
       },
-      begin_recording);
+      before_first_scene);
 }
 
 }  // namespace
