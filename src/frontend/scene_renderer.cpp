@@ -369,6 +369,7 @@ std::string SceneRenderer::init() {
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
   if (std::string err = upscale_program_.build(kUpscaleVertex, kUpscaleFragment); !err.empty()) return err;
   if (std::string err = sky_program_.build(kSkyVertex, kSkyFragment); !err.empty()) return err;
+  if (std::string err = contact_shadows_.init(); !err.empty()) return err;
   glGenVertexArrays(1, &upscale_vao_);
   s_inverse_view_projection_ = sky_program_.uniform("u_inverse_view_projection");
   s_eye_ = sky_program_.uniform("u_eye");
@@ -434,6 +435,8 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data, bool model) {
   GpuMesh m;
   m.model = model;
   m.center = (lo + hi) * 0.5f;
+  m.lo = lo;
+  m.hi = hi;
   for (std::size_t i = 0; i < data.vertices.size(); ++i) {
     const MeshVertex& v = data.vertices[i];
     vertices.push_back({v.position, v.normal, projected_uv(v.position, v.normal, lo, hi - lo),
@@ -511,6 +514,7 @@ void SceneRenderer::gather(const World& world) {
   lights_.clear();
   particle_systems_.clear();
   texture_cameras_.clear();
+  contact_shadows_.clear();
   sun_dir_ = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.6f));
   sun_color_ = {1.0f, 0.97f, 0.9f};
   bool sun_found = false;
@@ -525,6 +529,7 @@ void SceneRenderer::gather(const World& world) {
         const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
         drawables_.push_back({mesh, r->shared_material(0), model, glm::vec3(model * glm::vec4(mesh->center, 1.0f)),
                               mesh->radius * scale});
+        contact_shadows_.add(*o, mesh->model, model, mesh->lo, mesh->hi);
       }
     if (auto* l = o->get<Light>(); l && l->enabled()) {
       if (l->kind == "sun") {
@@ -703,6 +708,7 @@ void SceneRenderer::plan_warm_up(const World& world) {
           queue({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
                  offscreen});
       queue({sky_program_.id(), Sampled::Nothing, 0, false, offscreen});
+      queue({contact_shadows_.program(), Sampled::Nothing, 0, true, offscreen});
       if (particles) queue({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
     }
     if (q.scale < 1.0f)
@@ -737,6 +743,9 @@ void SceneRenderer::warm(const Pipeline& p) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(upscale_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else if (p.program == contact_shadows_.program()) {
+    glEnable(GL_DEPTH_TEST);
+    contact_shadows_.warm();
   } else if (p.program == sky_program_.id()) {
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(upscale_vao_);
@@ -999,6 +1008,11 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   const auto opaque = static_cast<std::size_t>(
       std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.depth >= 0.0f; }) - items_.begin());
   draw_items(0, opaque);
+  if (contact_shadows_.casters()) {
+    used({contact_shadows_.program(), Pipeline::Sampled::Nothing, 0, true, offscreen_});
+    contact_shadows_.draw(v.view_projection, v.eye, kHaze / v.far_clip, v.tint);
+    current_shader_ = nullptr;
+  }
   draw_sky(v);
   if (opaque < items_.size()) {
     glEnable(GL_BLEND);

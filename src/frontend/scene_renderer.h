@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/contact_shadows.h"
 #include "frontend/gl_program.h"
 #include "frontend/particles.h"
 #include "frontend/render_targets.h"
@@ -56,6 +57,7 @@ class SceneRenderer {
     GLsizei count = 0;
     glm::vec3 center{0.0f};
     float radius = 0.0f;
+    glm::vec3 lo{0.0f}, hi{0.0f};     // the box around its vertices
     bool model = false;               // a glTF model keeps its own colours when no material tints it
     bool ground = false;              // drawn after the other opaque meshes, so that they hide it early
     const GpuMesh* coarse = nullptr;  // fewer segments, used below this radius on screen
@@ -174,6 +176,7 @@ class SceneRenderer {
   TextureCache textures_;
   RenderTargets targets_;
   ParticleSimulation particles_;
+  ContactShadows contact_shadows_;
 
   std::vector<Drawable> drawables_;
   std::vector<Item> items_;
