@@ -30,7 +30,7 @@ check no_button 2 'no_button.hscript:1: .*button' 'click name:Title'
 check index_range 2 'index_range.hscript:1: ' 'expect field Slider.value[3] 1'
 check unknown_scene 2 'unknown_scene.hscript:1: .*Nowhere' 'load Nowhere'
 # With the window code a headless screenshot is drawn off-screen (the window tests check it).
-[ "$build" = no-window ] && check headless_shot 2 'headless_shot.hscript:1: .*no window code' "screenshot $work/out.png"
+[ "$build" = no-window ] && check headless_shot 2 'headless_shot.hscript:1: .*no window code' "screenshot out.png"
 check follow_no_points 2 "follow_no_points.hscript:1: follow: 'Title' has no children to drive through" 'follow name:Title'
 check follow_unresolved 2 'follow_unresolved.hscript:1: .*Nowhere' 'follow name:Nowhere 20'
 check follow_bad_speed 2 'follow_bad_speed.hscript:1: follow: KMH must be from 1 to 200' 'follow name:Title 500'

@@ -12,6 +12,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/scene/content_path.h"
+
 namespace hl {
 
 namespace {
@@ -125,10 +127,29 @@ std::string add_node(const tinygltf::Model& m, int node, const glm::mat4& parent
   return {};
 }
 
+// The loader reads the model and every file its buffers name through these: a name that leads
+// out of the data folder (an absolute path, "..") is refused, naming the file, before
+// anything is read; and names are taken as written, without the shell-like expansion of "~"
+// and "$VAR" the loader would otherwise do.
+bool read_inside(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* data_dir) {
+  std::filesystem::path file;
+  if (std::string refused = content_file(*static_cast<const std::filesystem::path*>(data_dir), path, file);
+      !refused.empty()) {
+    if (err) *err += refused + "\n";
+    return false;
+  }
+  return tinygltf::ReadWholeFile(out, err, file.string(), nullptr);
+}
+
+std::string as_written(const std::string& path, void*) { return path; }
+
 }  // namespace
 
-std::string load_gltf(const std::filesystem::path& file, MeshData& out) {
+std::string load_gltf(const std::filesystem::path& file, const std::filesystem::path& data_dir, MeshData& out) {
   tinygltf::TinyGLTF loader;
+  loader.SetFsCallbacks(tinygltf::FsCallbacks{&tinygltf::FileExists, &as_written, &read_inside,
+                                              &tinygltf::WriteWholeFile,
+                                              const_cast<std::filesystem::path*>(&data_dir)});
   tinygltf::Model model;
   std::string err, warn;
   const bool binary = file.extension() == ".glb";

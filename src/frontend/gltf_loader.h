@@ -9,7 +9,8 @@
 namespace hl {
 
 // Positions, normals and each primitive's base colour factor (as vertex colours), with
-// the node transforms of the default scene applied. Returns an error text, empty on success.
-std::string load_gltf(const std::filesystem::path& file, MeshData& out);
+// the node transforms of the default scene applied. A file the model names (a buffer) is read
+// only from inside `data_dir`. Returns an error text, empty on success.
+std::string load_gltf(const std::filesystem::path& file, const std::filesystem::path& data_dir, MeshData& out);
 
 }  // namespace hl

@@ -487,7 +487,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::resolve_mesh(const std::string& nam
   if (ends_with(name, ".gltf") || ends_with(name, ".glb")) {
     MeshData data;
     const std::filesystem::path file = data_dir_ / "models" / name;
-    if (std::string err = load_gltf(file, data); !err.empty()) {
+    if (std::string err = load_gltf(file, data_dir_, data); !err.empty()) {
       std::fprintf(stderr, "haulage: cannot load the model '%s' (object '%s'): %s\n", file.c_str(), object.c_str(),
                    err.c_str());
     } else {

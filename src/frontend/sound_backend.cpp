@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/scene/content_path.h"
+
 namespace hl {
 
 namespace {
@@ -130,7 +132,14 @@ Mix_Chunk* SoundBackend::chunk(const std::string& file) {
     std::fprintf(stderr, "haulage: a sound clip names no file; it stays silent\n");
   } else {
     // Opened apart from decoding, so that a missing file is reported as missing.
-    SDL_RWops* in = SDL_RWFromFile((data_dir_ / file).c_str(), "rb");
+    std::filesystem::path path;
+    if (std::string refused = content_file(data_dir_, data_dir_ / file, path); !refused.empty()) {
+      std::fprintf(stderr, "haulage: cannot load the sound '%s' (%s); it stays silent\n", file.c_str(),
+                   refused.c_str());
+      chunks_.emplace(file, nullptr);
+      return nullptr;
+    }
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
     if (in) c = Mix_LoadWAV_RW(in, 1);
     if (!c)
       std::fprintf(stderr, "haulage: cannot load the sound '%s' (%s); it stays silent\n", file.c_str(), SDL_GetError());

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/scene/content_path.h"
+
 namespace hl {
 
 namespace {
@@ -53,6 +55,11 @@ GLuint TextureCache::get(const std::filesystem::path& dir, const std::string& na
   if (missing_.count(name)) return white_;
   std::filesystem::path file = dir / name;
   if (!file.has_extension()) file += ".png";
+  if (std::string refused = content_file(dir, file, file); !refused.empty()) {
+    std::fprintf(stderr, "haulage: cannot load the texture '%s' (%s)\n", name.c_str(), refused.c_str());
+    missing_.insert(name);
+    return white_;
+  }
   SDL_Surface* raw = IMG_Load(file.c_str());
   SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
   if (raw) SDL_FreeSurface(raw);
