@@ -87,8 +87,9 @@ class Model:
         ):
             self.face(colour, [p(*c) for c in quad])
 
-    def cylinder(self, centre, radius, length, axis, colour, segments=16, cap=None):
-        """A cylinder along axis 'x', 'y' or 'z'; `cap` colours the end discs differently."""
+    def cylinder(self, centre, radius, length, axis, colour, segments=16, cap=None, ends=True):
+        """A cylinder along axis 'x', 'y' or 'z'; `cap` colours the end discs differently, and
+        `ends=False` leaves them out where they would be hidden (a strap round a tank)."""
         cx, cy, cz = centre
 
         def p(along, a):
@@ -100,8 +101,9 @@ class Model:
         for i, a in enumerate(angles):
             b = angles[(i + 1) % segments]
             self.face(colour, [p(-h, a), p(-h, b), p(h, b), p(h, a)])
-        self.face(cap or colour, [p(h, a) for a in angles])
-        self.face(cap or colour, [p(-h, a) for a in reversed(angles)])
+        if ends:
+            self.face(cap or colour, [p(h, a) for a in angles])
+            self.face(cap or colour, [p(-h, a) for a in reversed(angles)])
 
     def prism(self, centre, width, height, length, colour):
         """A gable roof: a triangle of `width` and `height` across X, run along Z."""
@@ -139,8 +141,9 @@ class Model:
             out = (0, (y0 + y1) / 2 - cy, (z0 + z1) / 2 - cz)
             self.face_towards(colour, [[x0, y0, z0], [x1, y0, z0], [x1, y1, z1], [x0, y1, z1]], out)
 
-    def lathe_x(self, centre, profile, colour, segments=16):
-        """A ring of (offset along X, radius) points turned about an X axis through `centre`: tyres, rims."""
+    def lathe_x(self, centre, profile, colour, segments=16, closed=True):
+        """A ring of (offset along X, radius) points turned about an X axis through `centre`: tyres,
+        cones; `closed=False` leaves out the band from the last point back to the first."""
         cx, cy, cz = centre
         angles = [2 * math.pi * i / segments for i in range(segments)]
         mx = sum(p[0] for p in profile) / len(profile)
@@ -150,6 +153,8 @@ class Model:
             return [cx + dx, cy + r * math.cos(a), cz + r * math.sin(a)]
 
         for i, (d0, r0) in enumerate(profile):
+            if i == len(profile) - 1 and not closed:
+                break
             d1, r1 = profile[(i + 1) % len(profile)]
             if r0 == 0 and r1 == 0:
                 continue
@@ -169,20 +174,16 @@ class Model:
         """A flat quad laid on a surface (glass, a lamp lens, a seam), its normal given by its winding."""
         self.face(colour, corners)
 
-    def wheel(self, x, y, z, radius=0.5, width=0.4, twin=False):
-        """A tyre with rounded shoulders on a recessed steel rim, hub and nuts, rim facing outwards."""
+    def wheel(self, x, y, z, radius=0.5, width=0.4):
+        """A tyre with rounded shoulders on a recessed steel rim and hub, rim facing outwards.
+        About 130 triangles: a rig has up to fourteen of them."""
         side = 1 if x > 0 else -1
         r, w = radius, width / 2
-        self.lathe_x((x, y, z), [(-w, 0.6 * r), (-w, 0.86 * r), (-w + 0.05, r), (w - 0.05, r), (w, 0.86 * r),
-                                 (w, 0.6 * r)], TYRE, segments=16)
+        self.lathe_x((x, y, z), [(-w, 0.6 * r), (-w + 0.05, r), (w - 0.05, r), (w, 0.6 * r)], TYRE, segments=12,
+                     closed=False)
         face = x + side * (w - 0.04)
-        self.cylinder((face, y, z), 0.6 * r, 0.02, 'x', RIM_EDGE, segments=12)
-        self.cylinder((face + side * 0.015, y, z), 0.5 * r, 0.03, 'x', RIM, segments=12)
-        self.cylinder((face + side * 0.04, y, z), 0.2 * r, 0.06, 'x', HUB, segments=8, cap=HUB_CAP)
-        for k in range(5):
-            a = 2 * math.pi * k / 5
-            self.box((face + side * 0.03, y + 0.3 * r * math.cos(a), z + 0.3 * r * math.sin(a)),
-                     (0.04, 0.04, 0.04), HUB_CAP)
+        self.cylinder((face, y, z), 0.6 * r, 0.02, 'x', RIM, segments=10, cap=RIM_EDGE)
+        self.cylinder((face + side * 0.04, y, z), 0.22 * r, 0.06, 'x', HUB, segments=6, cap=HUB_CAP)
 
     def turned_upright(self):
         """The model turned a quarter about Z, so that what was built along X stands along Y."""
@@ -308,10 +309,10 @@ def cab_front(m, front, floor, half, grille_top, bumper=BUMPER):
 
 def arch(m, x, y, z, radius, width, colour=DARK):
     """A mudguard over a wheel: a curved strip from the front round to the back."""
-    for k in range(6):
-        t = math.radians(-75 + 30 * k)
+    for k in range(4):
+        t = math.radians(-67.5 + 45 * k)
         r = radius + 0.12
-        m.box((x, y + r * math.cos(t), z + r * math.sin(t)), (width, 0.04, r * math.radians(30) + 0.02), colour,
+        m.box((x, y + r * math.cos(t), z + r * math.sin(t)), (width, 0.04, r * math.radians(45) + 0.02), colour,
               pitch=-math.degrees(t))
 
 
@@ -336,15 +337,16 @@ def fifth_wheel(m, y, z, radius=0.6):
 
 
 def tank(m, x, y, z, radius, length, colour=HUB):
-    m.cylinder((x, y, z), radius, length, 'z', colour, segments=14, cap=STEEL)
+    m.cylinder((x, y, z), radius, length, 'z', colour, segments=12, cap=STEEL)
     for dz in (-length / 3, length / 3):
-        m.cylinder((x, y, z + dz), radius + 0.015, 0.06, 'z', DARK, segments=14)                      # straps
+        m.cylinder((x, y, z + dz), radius + 0.015, 0.06, 'z', DARK, segments=12, ends=False)          # straps
     m.cylinder((x, y + radius, z + length / 4), 0.06, 0.08, 'y', DARK, segments=6)                    # filler cap
 
 
 def stack(m, x, y0, y1, z, radius=0.09):
     m.cylinder((x, (y0 + y1) / 2, z), radius, y1 - y0, 'y', CHROME, segments=10)
-    m.cylinder((x, y0 + (y1 - y0) * 0.45, z), radius + 0.04, (y1 - y0) * 0.4, 'y', STEEL, segments=10)  # heat shield
+    m.cylinder((x, y0 + (y1 - y0) * 0.45, z), radius + 0.04, (y1 - y0) * 0.4, 'y', STEEL, segments=8,
+               ends=False)                                                                       # heat shield
     m.cylinder((x, y1 + 0.03, z), radius + 0.01, 0.06, 'y', DARK, segments=10)
 
 
@@ -543,7 +545,7 @@ def trailer_tanker():
                                    [1.15 * math.sin(b), 2.45 + 1.15 * math.cos(b), end]], (0, 0, sign))
         m.cylinder((0, 2.45, end + sign * 0.23), 0.75, 0.02, 'z', HUB, segments=24)          # dished ends
     for z in (-3.5, 0.0, 3.5):
-        m.cylinder((0, 2.45, z), 1.17, 0.12, 'z', STEEL, segments=24)                       # bands
+        m.cylinder((0, 2.45, z), 1.17, 0.12, 'z', STEEL, segments=24, ends=False)           # bands
     m.box((0, 3.65, 0), (0.6, 0.06, 10.0), STEEL)                                           # walkway
     for x in (-0.35, 0.35):
         m.box((x, 4.05, 0), (0.04, 0.04, 9.0), CHROME)                                      # hand rails
@@ -697,11 +699,23 @@ def fuel_pump():
     """A forecourt pump with its hose, facing +X."""
     m = Model()
     m.box((0, 0.15, 0), (1.4, 0.3, 2.2), HUB)                           # island
+    m.box((0, 0.31, 0), (1.5, 0.04, 2.3), YELLOW)                       # its painted kerb
+    for z in (-1.05, 1.05):
+        m.cylinder((0.55, 0.8, z), 0.08, 1.0, 'y', YELLOW, segments=8, cap=DARK)  # bollards
     m.box((0, 1.2, 0), (0.7, 1.8, 1.0), RED)                            # body
-    m.box((0.36, 1.55, 0), (0.02, 0.5, 0.7), GLASS)                     # display
+    m.box((0, 0.5, 0), (0.72, 0.3, 1.02), DARK)                         # plinth
+    for side in (-1, 1):
+        x = side * 0.36
+        m.face_towards(GLASS, [[x, 1.35, -0.35], [x, 1.35, 0.35], [x, 1.8, 0.35], [x, 1.8, -0.35]], (side, 0, 0))
+        m.face_towards(LAMP, [[x * 1.01, 1.62, -0.3], [x * 1.01, 1.62, 0.0], [x * 1.01, 1.75, 0.0],
+                              [x * 1.01, 1.75, -0.3]], (side, 0, 0))       # price
+        m.face_towards(HUB, [[x, 1.0, -0.3], [x, 1.0, 0.3], [x, 1.25, 0.3], [x, 1.25, -0.3]], (side, 0, 0))  # keypad
     m.box((0, 2.25, 0), (0.8, 0.3, 1.1), WHITE)                         # head
+    m.box((0, 2.25, 0), (0.82, 0.08, 1.12), RED)
     m.box((0.4, 1.0, 0.35), (0.15, 0.4, 0.12), DARK)                    # nozzle holder
+    m.box((0.5, 1.15, 0.35), (0.12, 0.08, 0.25), STEEL, pitch=-30)      # nozzle
     m.cylinder((0.45, 0.7, 0.35), 0.05, 0.9, 'y', DARK, segments=8)     # hose
+    m.box((0.45, 1.6, 0.42), (0.05, 0.05, 0.16), DARK)
     return m
 
 
@@ -711,21 +725,34 @@ def pump_canopy():
     for z in (-7, 7):
         for x in (-3.5, 3.5):
             m.box((x, 2.8, z), (0.35, 5.6, 0.35), WHITE)                # columns
+            m.box((x, 0.5, z), (0.45, 1.0, 0.45), RED)                  # their guards
     m.box((0, 5.8, 0), (9.0, 0.5, 17.0), WHITE)                         # roof
     m.box((0, 5.8, 0), (9.1, 0.25, 17.1), RED)                          # fascia stripe
+    for x in (-2.5, 0.0, 2.5):
+        for z in (-6, -2, 2, 6):
+            m.face_towards(LAMP, [[x - 0.4, 5.54, z - 0.8], [x + 0.4, 5.54, z - 0.8], [x + 0.4, 5.54, z + 0.8],
+                                  [x - 0.4, 5.54, z + 0.8]], (0, -1, 0))  # lights under the roof
     m.box((0, 7.2, 8.0), (0.3, 2.4, 2.4), RED)                          # sign post
     m.box((0.16, 7.6, 8.0), (0.02, 1.2, 1.8), YELLOW)                   # sign face
+    for i in range(3):
+        m.box((0.17, 7.35 + i * 0.25, 8.0), (0.02, 0.12, 1.4 - i * 0.3), DARK)  # price rows
     return m
 
 
 def plaza():
     """The plaza: a paint shop with a wide door facing +X and a display row of colours."""
     m = Model()
+    m.box((0, 0.2, 0), (12.3, 0.4, 20.3), STEEL)                        # plinth
     m.box((0, 3.0, 0), (12, 6.0, 20), CREAM)                            # hall
+    for z in (-9.9, -5, 5, 9.9):
+        m.box((6.02, 3.0, z), (0.1, 6.0, 0.3), WHITE)                   # pilasters
     m.box((0, 6.3, 0), (12.6, 0.6, 20.6), ROOF)                         # roof
     m.box((6.01, 2.6, 0), (0.06, 5.2, 8.0), DARK)                       # wide door
+    for i in range(12):
+        m.box((6.05, 0.3 + i * 0.42, 0), (0.03, 0.05, 7.8), STEEL)      # its roller slats
+    m.box((6.05, 5.3, 0), (0.12, 0.2, 8.4), WHITE)                      # door head
     for z in (-7.5, 7.5):
-        m.box((6.01, 3.5, z), (0.06, 1.6, 2.5), GLASS)                  # windows
+        window(m, 6.0, 3.5, z, 2.5, 1.6, (1, 0))
     m.box((6.2, 7.2, 0), (0.3, 1.4, 10.0), WHITE)                       # sign board
     colours = [(0.95, 0.5, 0.1, 1), (0.95, 0.95, 0.95, 1), (0.95, 0.8, 0.1, 1),
                (0.8, 0.12, 0.1, 1), (0.7, 0.72, 0.75, 1), (0.15, 0.35, 0.85, 1)]
@@ -747,7 +774,7 @@ CONE = (1.0, 0.42, 0.05, 1)
 REFLECTOR = (0.95, 0.95, 0.95, 1)
 
 
-def blob(m, centre, radius, colour, squash=1.0, segments=7, rings=4):
+def blob(m, centre, radius, colour, squash=1.0, segments=6, rings=3):
     """A faceted ball of leaves, `squash` its height over its width."""
     cx, cy, cz = centre
 
