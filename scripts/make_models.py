@@ -29,7 +29,6 @@ CUT = (0.78, 0.62, 0.4, 1)
 CREAM = (0.93, 0.87, 0.72, 1)
 ROOF = (0.55, 0.18, 0.14, 1)
 RIM = (0.7, 0.71, 0.73, 1)
-RIM_EDGE = (0.5, 0.51, 0.53, 1)
 HUB_CAP = (0.4, 0.41, 0.43, 1)
 AMBER = (1.0, 0.55, 0.08, 1)
 CHROME = (0.8, 0.82, 0.85, 1)
@@ -87,6 +86,39 @@ class Model:
         ):
             self.face(colour, [p(*c) for c in quad])
 
+    def band(self, colour, ring_a, ring_b):
+        """Quads between two closed rings of (position, normal), sharing each ring's vertices so
+        that round things shade smooth and cost half the vertices of flat faces."""
+        positions, normals, indices = self._group(colour)
+        n = len(ring_a)
+        base = len(positions)
+        for p, nr in ring_a + ring_b:
+            positions.append(list(p))
+            normals.append(list(nr))
+        # Wind the quads so that their faces agree with the normals given.
+        a, b, c = ring_a[0][0], ring_b[0][0], ring_b[1][0]
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        f = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        flip = sum(f[i] * (ring_a[0][1][i] + ring_b[0][1][i]) for i in range(3)) < 0
+        for i in range(n):
+            j = (i + 1) % n
+            a0, a1, b0, b1 = base + i, base + j, base + n + i, base + n + j
+            quad = [a0, b0, b1, a0, b1, a1]
+            indices.extend(reversed(quad) if flip else quad)
+
+    def plate(self, colour, centre, width, height, facing):
+        """A flat lamp lens, badge or bar laid on a surface: one quad facing '+x', '-x', '+z' or '-z'."""
+        cx, cy, cz = centre
+        w, h = width / 2, height / 2
+        sign = 1 if facing[0] == '+' else -1
+        if facing[1] == 'z':
+            corners = [[cx - w, cy - h, cz], [cx + w, cy - h, cz], [cx + w, cy + h, cz], [cx - w, cy + h, cz]]
+            self.face_towards(colour, corners, (0, 0, sign))
+        else:
+            corners = [[cx, cy - h, cz - w], [cx, cy - h, cz + w], [cx, cy + h, cz + w], [cx, cy + h, cz - w]]
+            self.face_towards(colour, corners, (sign, 0, 0))
+
     def cylinder(self, centre, radius, length, axis, colour, segments=16, cap=None, ends=True):
         """A cylinder along axis 'x', 'y' or 'z'; `cap` colours the end discs differently, and
         `ends=False` leaves them out where they would be hidden (a strap round a tank)."""
@@ -98,9 +130,14 @@ class Model:
 
         h = length / 2
         angles = [2 * math.pi * i / segments for i in range(segments)]
-        for i, a in enumerate(angles):
-            b = angles[(i + 1) % segments]
-            self.face(colour, [p(-h, a), p(-h, b), p(h, b), p(h, a)])
+
+        def radial(a):
+            c = [cx, cy, cz]
+            q = p(0, a)
+            return [q[i] - c[i] for i in range(3)]
+
+        self.band(colour, [(p(-h, a), [x / radius for x in radial(a)]) for a in angles],
+                  [(p(h, a), [x / radius for x in radial(a)]) for a in angles])
         if ends:
             self.face(cap or colour, [p(h, a) for a in angles])
             self.face(cap or colour, [p(-h, a) for a in reversed(angles)])
@@ -158,32 +195,37 @@ class Model:
             d1, r1 = profile[(i + 1) % len(profile)]
             if r0 == 0 and r1 == 0:
                 continue
-            for j, a in enumerate(angles):
-                b = angles[(j + 1) % segments]
-                m = (a + b) / 2
-                ox, orad = (d0 + d1) / 2 - mx, (r0 + r1) / 2 - mr
-                out = (ox, orad * math.cos(m), orad * math.sin(m))
-                corners = [p(d0, r0, a), p(d1, r1, a), p(d1, r1, b), p(d0, r0, b)]
-                if r0 == 0:
-                    corners = corners[1:]
-                elif r1 == 0:
-                    corners = [corners[0], corners[1], corners[3]]
-                self.face_towards(colour, corners, out)
+            # The profile segment's own normal, turned to face away from the profile's middle:
+            # flat along the profile, smooth round the axis.
+            nd, nr = r1 - r0, -(d1 - d0)
+            if nd * ((d0 + d1) / 2 - mx) + nr * ((r0 + r1) / 2 - mr) < 0:
+                nd, nr = -nd, -nr
+            length = math.hypot(nd, nr) or 1.0
+            nd, nr = nd / length, nr / length
+            self.band(colour, [(p(d0, r0, a), [nd, nr * math.cos(a), nr * math.sin(a)]) for a in angles],
+                      [(p(d1, r1, a), [nd, nr * math.cos(a), nr * math.sin(a)]) for a in angles])
 
     def panel(self, colour, corners):
         """A flat quad laid on a surface (glass, a lamp lens, a seam), its normal given by its winding."""
         self.face(colour, corners)
 
     def wheel(self, x, y, z, radius=0.5, width=0.4):
-        """A tyre with rounded shoulders on a recessed steel rim and hub, rim facing outwards.
-        About 130 triangles: a rig has up to fourteen of them."""
+        """A tyre with a rounded outer shoulder round a steel rim and hub, rim facing outwards.
+        About 60 triangles: a rig has up to fourteen wheels, six trucks stand in the menu's show,
+        and thin triangles are what a software renderer pays for."""
         side = 1 if x > 0 else -1
         r, w = radius, width / 2
-        self.lathe_x((x, y, z), [(-w, 0.6 * r), (-w + 0.05, r), (w - 0.05, r), (w, 0.6 * r)], TYRE, segments=12,
-                     closed=False)
-        face = x + side * (w - 0.04)
-        self.cylinder((face, y, z), 0.6 * r, 0.02, 'x', RIM, segments=10, cap=RIM_EDGE)
-        self.cylinder((face + side * 0.04, y, z), 0.22 * r, 0.06, 'x', HUB, segments=6, cap=HUB_CAP)
+        # Tread and outer shoulder, turned; the inner side is a flat disc.
+        self.lathe_x((x, y, z), [(-w, r), (w - 0.06, r), (w, 0.62 * r)], TYRE, segments=10, closed=False)
+        n = 10
+        ring = [(y + r * math.cos(2 * math.pi * k / n), z + r * math.sin(2 * math.pi * k / n)) for k in range(n)]
+        self.face_towards(TYRE, [[x - side * w, cy, cz] for cy, cz in ring], (-side, 0, 0))
+        face = x + side * (w - 0.02)
+        self.face_towards(RIM, [[face, y + 0.62 * r * math.cos(2 * math.pi * k / n),
+                                 z + 0.62 * r * math.sin(2 * math.pi * k / n)] for k in range(n)], (side, 0, 0))
+        hub = face + side * 0.02
+        self.face_towards(HUB_CAP, [[hub, y + 0.24 * r * math.cos(math.pi * k / 3), z + 0.24 * r * math.sin(math.pi * k / 3)]
+                                    for k in range(6)], (side, 0, 0))
 
     def turned_upright(self):
         """The model turned a quarter about Z, so that what was built along X stands along Y."""
@@ -270,7 +312,8 @@ def cab(m, front, back, floor, roof, half, glass, slope=0.18, colour=WHITE):
                                [x, yt, door_back]], (sign, 0, 0))
         m.face_towards(DARK, [[x, floor + 0.1, door_back - 0.05], [x, floor + 0.1, door_back - 0.02],
                               [x, roof - 0.15, door_back - 0.02], [x, roof - 0.15, door_back - 0.05]], (sign, 0, 0))
-        m.box((sign * (half + 0.02), glass - 0.15, door_back + 0.2), (0.04, 0.05, 0.22), CHROME)  # door handle
+        m.plate(CHROME, (sign * (half + 0.012), glass - 0.15, door_back + 0.2), 0.22, 0.05,
+                '+x' if sign > 0 else '-x')                                                        # door handle
         # Mirror arms reach out from the door pillar; the housings face back down the trailer.
         mx = sign * (half + 0.3)
         m.box((sign * (half + 0.15), roof - 0.45, front - 0.35), (0.3, 0.04, 0.04), MIRROR)
@@ -294,25 +337,25 @@ def cab_front(m, front, floor, half, grille_top, bumper=BUMPER):
     steps = 4
     for i in range(steps):
         y = floor + 0.42 + (grille_top - floor - 0.5) * i / (steps - 1)
-        m.box((0, y, front + 0.02), (1.56, 0.05, 0.03), CHROME)                                       # grille bars
+        m.plate(CHROME, (0, y, front + 0.012), 1.56, 0.05, '+z')                                       # grille bars
     for sign in (-1, 1):
         m.face_towards(DARK, [[sign * 0.86, floor + 0.12, z], [sign * (half - 0.1), floor + 0.12, z],
                               [sign * (half - 0.1), floor + 0.42, z], [sign * 0.86, floor + 0.42, z]], (0, 0, 1))
-        m.box((sign * 0.97, floor + 0.27, front + 0.02), (0.22, 0.2, 0.03), LAMP)                     # headlamps
-        m.box((sign * (half - 0.2), floor + 0.27, front + 0.02), (0.14, 0.2, 0.03), AMBER)            # indicators
+        m.plate(LAMP, (sign * 0.97, floor + 0.27, front + 0.012), 0.22, 0.2, '+z')                     # headlamps
+        m.plate(AMBER, (sign * (half - 0.2), floor + 0.27, front + 0.012), 0.14, 0.2, '+z')            # indicators
     y = floor - 0.12
     m.extrude_x([(y - 0.2, front - 0.15), (y - 0.2, front + 0.1), (y - 0.1, front + 0.18), (y + 0.12, front + 0.18),
                  (y + 0.17, front + 0.1), (y + 0.17, front - 0.15)], -half, half, bumper)
     for sign in (-1, 1):
-        m.box((sign * (half - 0.35), y - 0.02, front + 0.19), (0.3, 0.1, 0.02), FOG_LAMP)             # fog lamps
+        m.plate(FOG_LAMP, (sign * (half - 0.35), y - 0.02, front + 0.185), 0.3, 0.1, '+z')             # fog lamps
 
 
 def arch(m, x, y, z, radius, width, colour=DARK):
     """A mudguard over a wheel: a curved strip from the front round to the back."""
-    for k in range(4):
-        t = math.radians(-67.5 + 45 * k)
+    for k in range(3):
+        t = math.radians(-60 + 60 * k)
         r = radius + 0.12
-        m.box((x, y + r * math.cos(t), z + r * math.sin(t)), (width, 0.04, r * math.radians(45) + 0.02), colour,
+        m.box((x, y + r * math.cos(t), z + r * math.sin(t)), (width, 0.04, r * math.radians(60) + 0.02), colour,
               pitch=-math.degrees(t))
 
 
@@ -322,39 +365,39 @@ def chassis(m, top, front, back, rail_x=0.42):
     z = back + 0.3
     while z < front:
         m.box((0, top - 0.15, z), (2 * rail_x, 0.12, 0.1), DARK)                                      # cross members
-        z += 1.4
+        z += 2.0
 
 
 def fifth_wheel(m, y, z, radius=0.6):
     """The coupling plate with its jaws' slot opening to the back and the ramps that guide a kingpin in."""
     m.box((0, y - 0.1, z), (1.3, 0.14, 1.0), DARK)
-    m.cylinder((0, y, z), radius, 0.08, 'y', STEEL, segments=18)
+    m.cylinder((0, y, z), radius, 0.08, 'y', STEEL, segments=12)
     m.box((0, y + 0.045, z - radius * 0.55), (0.22, 0.02, radius * 0.9), RUBBER)
-    m.cylinder((0, y + 0.045, z), 0.12, 0.02, 'y', RUBBER, segments=8)
+    m.cylinder((0, y + 0.045, z), 0.12, 0.02, 'y', RUBBER, segments=6)
     for x in (-0.35, 0.35):
         m.box((x, y - 0.05, z - radius - 0.25), (0.3, 0.05, 0.55), STEEL, pitch=-12)                  # ramps
     m.box((radius - 0.05, y + 0.08, z + 0.2), (0.1, 0.1, 0.35), RED)                                  # release handle
 
 
 def tank(m, x, y, z, radius, length, colour=HUB):
-    m.cylinder((x, y, z), radius, length, 'z', colour, segments=12, cap=STEEL)
+    m.cylinder((x, y, z), radius, length, 'z', colour, segments=10, cap=STEEL)
     for dz in (-length / 3, length / 3):
-        m.cylinder((x, y, z + dz), radius + 0.015, 0.06, 'z', DARK, segments=12, ends=False)          # straps
-    m.cylinder((x, y + radius, z + length / 4), 0.06, 0.08, 'y', DARK, segments=6)                    # filler cap
+        m.cylinder((x, y, z + dz), radius + 0.015, 0.06, 'z', DARK, segments=10, ends=False)          # straps
+    m.box((x, y + radius, z + length / 4), (0.1, 0.06, 0.1), DARK)                                    # filler cap
 
 
 def stack(m, x, y0, y1, z, radius=0.09):
-    m.cylinder((x, (y0 + y1) / 2, z), radius, y1 - y0, 'y', CHROME, segments=10)
+    m.cylinder((x, (y0 + y1) / 2, z), radius, y1 - y0, 'y', CHROME, segments=8)
     m.cylinder((x, y0 + (y1 - y0) * 0.45, z), radius + 0.04, (y1 - y0) * 0.4, 'y', STEEL, segments=8,
                ends=False)                                                                       # heat shield
-    m.cylinder((x, y1 + 0.03, z), radius + 0.01, 0.06, 'y', DARK, segments=10)
+    m.cylinder((x, y1 + 0.03, z), radius + 0.01, 0.06, 'y', DARK, segments=8, ends=False)
 
 
 def rear_lamps(m, y, z, half=1.05):
     m.box((0, y, z + 0.03), (2 * half + 0.3, 0.2, 0.06), DARK)
     for sign in (-1, 1):
-        m.box((sign * half, y, z - 0.01), (0.3, 0.14, 0.04), RED)
-        m.box((sign * (half - 0.28), y, z - 0.01), (0.16, 0.14, 0.04), AMBER)
+        m.plate(RED, (sign * half, y, z - 0.001), 0.3, 0.14, '-z')
+        m.plate(AMBER, (sign * (half - 0.28), y, z - 0.001), 0.16, 0.14, '-z')
 
 
 def steps(m, half, floor, z):
@@ -395,8 +438,9 @@ def truck_long_nose():
     for sign in (-1, 1):
         m.extrude_x([(1.0, 1.55), (1.0, 3.3), (1.3, 3.2), (1.45, 2.5), (1.3, 1.75)],
                     sign * 0.95, sign * 1.28, WHITE)                   # wings over the front wheels
-        m.box((sign * 0.97, 1.7, 3.38), (0.24, 0.24, 0.04), LAMP)        # headlamps on the wings' noses
-        m.box((sign * 1.15, 1.4, 3.32), (0.14, 0.12, 0.04), AMBER)
+        m.box((sign * 0.97, 1.7, 3.37), (0.28, 0.28, 0.04), DARK)        # headlamps on the wings' noses
+        m.plate(LAMP, (sign * 0.97, 1.7, 3.392), 0.24, 0.24, '+z')
+        m.plate(AMBER, (sign * 1.15, 1.4, 3.34), 0.14, 0.12, '+z')
     m.face_towards(GRILLE_CHROME, [[-0.7, 1.2, 3.43], [0.7, 1.2, 3.43], [0.7, 2.0, 3.43], [-0.7, 2.0, 3.43]], (0, 0, 1))
     for i in range(6):
         m.box((0, 1.27 + i * 0.13, 3.44), (1.3, 0.05, 0.02), DARK)     # grille slats
@@ -425,7 +469,7 @@ def truck_heavy():
     cab_front(m, 3.15, 1.15, 1.275, 2.3, bumper=YELLOW)
     m.box((0, 4.18, 2.7), (1.6, 0.12, 0.2), DARK)
     for x in (-0.6, -0.2, 0.2, 0.6):
-        m.box((x, 4.2, 2.81), (0.3, 0.14, 0.04), LAMP)                   # roof lamp bar
+        m.plate(LAMP, (x, 4.18, 2.802), 0.3, 0.1, '+z')                  # roof lamp bar
     steps(m, 1.275, 1.15, 1.3)
     stack(m, 1.2, 1.4, 4.4, 0.65, radius=0.11)
     m.box((0, 1.75, 0.1), (2.2, 1.0, 1.0), STEEL)                        # ballast box behind the cab
