@@ -308,6 +308,99 @@ def click():
     return write('button_click.wav', out, 0.6)
 
 
+# The truck's own sounds draw on their own generator, so that adding one leaves the others as they were.
+truck_rng = random.Random(11)
+
+# The engine's layers: one loop for each of three engine speeds, which the game plays faster or
+# slower and cross-fades as the engine speed moves between them. A six-cylinder four-stroke
+# fires three times a revolution, so its note is rpm / 20 Hz; each loop holds a whole number of
+# firing cycles.
+ENGINE_LAYERS = {'engine_idle.wav': 650.0, 'engine_mid.wav': 1250.0, 'engine_high.wav': 1900.0}
+
+
+def engine_layer(name):
+    rpm = ENGINE_LAYERS[name]
+    firing = rpm / 20.0
+    length = 2.0
+    n = seconds(length)
+    buf = [0.0] * n
+    # Low engine speeds knock, high ones roar: shorter pulses and less noise at idle.
+    roar = (rpm - 650.0) / (1900.0 - 650.0)
+    pulse = seconds(0.6 / firing)
+    decay = firing * (9.0 - 4.0 * roar)
+    for k in range(int(round(firing * length))):
+        at = seconds(k / firing)
+        gain = 0.85 + 0.3 * truck_rng.random()
+        burst = [(truck_rng.uniform(-1, 1) * (0.35 + 0.5 * roar)) * math.exp(-i / RATE * decay) for i in range(pulse)]
+        add(buf, at, burst, gain)
+    # The firing note itself stays the loudest partial, so the note's pitch is the engine's speed.
+    for i in range(n):
+        t = i / RATE
+        w = 2 * math.pi * firing * t
+        buf[i] += 1.0 * math.sin(w) + 0.45 * math.sin(2 * w + 0.7) + 0.25 * math.sin(3 * w + 1.9) + 0.12 * math.sin(
+            4 * w + 0.4)
+    return write(name, lowpass(buf, 900.0 + 900.0 * roar, loop=True), 0.8)
+
+
+def beeper():
+    # Half a second of a 1 kHz square-ish tone and half a second of silence: the loop's period is
+    # the beeper's.
+    n = seconds(1.0)
+    out = [0.0] * n
+    on = seconds(0.5)
+    for i in range(on):
+        t = i / RATE
+        edge = min(1.0, t / 0.005, (0.5 - t) / 0.005)
+        w = 2 * math.pi * 1000.0 * t
+        out[i] = (math.sin(w) + 0.3 * math.sin(3 * w)) * edge
+    return write('beeper.wav', out, 0.6)
+
+
+def knock():
+    n = seconds(0.3)
+    crack = lowpass(highpass([truck_rng.uniform(-1, 1) for _ in range(n)], 300.0), 3000.0)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        out.append((0.8 * math.sin(2 * math.pi * (70.0 + 60.0 * math.exp(-t * 40.0)) * t) + 0.7 * crack[i]) *
+                   math.exp(-t * 18.0) * min(1.0, t / 0.001))
+    return write('knock.wav', out, 0.9)
+
+
+def clunk():
+    # Steel on steel: a dull blow with two ringing partials of the coupling's jaw.
+    n = seconds(0.4)
+    thud = lowpass([truck_rng.uniform(-1, 1) for _ in range(n)], 1200.0)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        ring = 0.35 * math.sin(2 * math.pi * 410.0 * t) * math.exp(-t * 12.0) + 0.2 * math.sin(
+            2 * math.pi * 1130.0 * t) * math.exp(-t * 16.0)
+        out.append((0.9 * thud[i] * math.exp(-t * 30.0) + ring) * min(1.0, t / 0.001))
+    return write('coupling.wav', out, 0.8)
+
+
+def squeal():
+    # A brake drum's squeal: a high partial that wavers, looping over one second.
+    n = seconds(1.0)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        freq = 2350.0 + 60.0 * math.sin(2 * math.pi * 3.0 * t)
+        phase += 2 * math.pi * freq / RATE
+        out.append(math.sin(phase) + 0.25 * math.sin(2 * phase))
+    return write('brake_squeal.wav', out, 0.5)
+
+
+def scrub():
+    # Rubber dragged over tarmac: rough noise, loudest from a few hundred hertz up.
+    n = seconds(1.0)
+    rough = [truck_rng.uniform(-1, 1) for _ in range(n)]
+    grain = [0.6 + 0.4 * math.sin(2 * math.pi * 23.0 * i / RATE) for i in range(n)]
+    band = highpass(lowpass(rough, 2500.0, loop=True), 250.0)
+    return write('tyre_scrub.wav', [b * g for b, g in zip(band, grain)], 0.6)
+
+
 def catalogue_text(catalogue):
     """The catalogue with one clip a line, as the hand-written entries are."""
     def inline(v):
@@ -345,6 +438,15 @@ def main():
         # The last two trucks of the menu's dance show.
         'Song5': ('song5.wav', lambda: song('song5.wav', 57, 128, [0, 4, 3, 4], [5, 4, 3, 4], 'square', style='boom')),
         'Song6': ('song6.wav', lambda: song('song6.wav', 62, 116, [0, 5, 4, 3], [4, 5, 0, 4], 'pluck')),
+        # The truck.
+        'EngineIdle': ('engine_idle.wav', lambda: engine_layer('engine_idle.wav')),
+        'EngineMid': ('engine_mid.wav', lambda: engine_layer('engine_mid.wav')),
+        'EngineHigh': ('engine_high.wav', lambda: engine_layer('engine_high.wav')),
+        'Beeper': ('beeper.wav', beeper),
+        'Knock': ('knock.wav', knock),
+        'Coupling': ('coupling.wav', clunk),
+        'BrakeSqueal': ('brake_squeal.wav', squeal),
+        'TyreScrub': ('tyre_scrub.wav', scrub),
     }
     catalogue_file = os.path.join(OUT, 'clips.json')
     catalogue = {'clips': {}}
