@@ -1,8 +1,13 @@
 // Plays the runtime's sound sources through SDL2_mixer, or stays silent without an audio device.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,14 @@ struct Mix_Chunk;
 
 namespace hl {
 
+// Sources play at their pitch (loops only) and, when spatial, from where they stand relative to
+// the main camera, through SDL_mixer's panning and distance. Each source's volume is its own
+// times its group's times the master volume.
+//
+// In step with the game (HAULAGE_SOUND_STEP=1, for tests): the audio thread mixes each buffer
+// with the sources as the frame before it left them and waits for the next frame, which runs
+// the buffer's length of time (step_seconds). A recording through SDL's disk driver then holds
+// every frame's sound at a sample position known in advance, however slowly either side runs.
 class SoundBackend {
  public:
   // Opens the audio device; when there is none it says so once and every update does nothing.
@@ -24,8 +37,21 @@ class SoundBackend {
   // Once a frame, after the engine ran it: mixer channels follow the sources.
   void update(const AudioSystem& audio);
   bool open() const { return open_; }
+  // In step with the game, the length of one audio buffer, which each frame must run; else 0.
+  double step_seconds() const { return step_seconds_; }
+  // Seconds the audio thread has spent mixing since the device opened.
+  double mixing_seconds() const { return static_cast<double>(mixing_ns_.load()) * 1e-9; }
+  // Seconds of sound mixed since the device opened.
+  double mixed_seconds() const;
 
  private:
+  // Rate-shifted playback of a looping chunk, run as the channel's first effect on the audio thread.
+  struct Pitch {
+    Mix_Chunk* chunk = nullptr;
+    std::atomic<float> rate{1.0f};
+    float applied = 1.0f;
+    double position = 0.0;  // in frames of the chunk
+  };
   // A source that is playing or paused, and the mixer channel that sounds it.
   struct Voice {
     Ref<SoundSource> source;
@@ -34,20 +60,42 @@ class SoundBackend {
     unsigned changes = 0;
     std::string file;
     bool paused = false;
+    std::unique_ptr<Pitch> pitch;
+    int angle = -1, distance = -1;  // the place last given to the mixer
   };
 
+  static void on_buffer(void* self, std::uint8_t* stream, int len);
+  static void after_buffer(void* self, std::uint8_t* stream, int len);
+  static void pitch_effect(int channel, void* stream, int len, void* pitch);
+
+  void apply(const AudioSystem& audio);
   Mix_Chunk* chunk(const std::string& file);
   int free_channel();
   void start(Voice& v, SoundSource& s);
   void release(Voice& v);
   void follow(Voice& v, SoundSource& s);
+  void place(Voice& v, const SoundSource& s);
+  int volume_of(const SoundSource& s) const;
 
   std::filesystem::path data_dir_;  // clip files are named relative to it
   bool open_ = false;
-  float master_ = 1.0f;
+  const AudioSystem* mix_ = nullptr;  // the volumes of the update being applied
+  int frequency_ = 0, channels_ = 0;
+  bool stereo16_ = false;                     // pitch needs the mixer's usual 16-bit stereo
   std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the file could not be loaded
   std::vector<Voice> voices_;
   std::vector<bool> channel_taken_;
+
+  bool in_step_ = false;
+  double step_seconds_ = 0.0;
+  std::mutex step_mutex_;
+  std::condition_variable step_ready_;
+  const AudioSystem* step_audio_ = nullptr;  // the frame the next buffer waits for
+  bool closing_ = false;
+
+  std::atomic<std::int64_t> mixing_ns_{0};
+  std::atomic<std::int64_t> mixed_frames_{0};
+  std::int64_t buffer_began_ns_ = 0;  // audio thread only
 };
 
 }  // namespace hl

@@ -256,6 +256,8 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
           if (!events.empty()) dt = 1.0 / o.fps;
           if (double passed = events.passed_seconds(frame); passed > 0) dt = passed;
           last = now;
+          // In step with the sound, each frame runs one audio buffer's length of time.
+          if (sound.step_seconds() > 0) dt = sound.step_seconds();
           if (recorder) recorder->before_frame(engine.input);
           engine.run_frame(dt);
           if (recorder) recorder->after_frame(dt, engine.input);

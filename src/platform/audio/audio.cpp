@@ -32,6 +32,9 @@ HL_DECLARE(SoundSource) {
       .field("loop", &SoundSource::loop)
       .field("play_on_awake", &SoundSource::play_on_awake)
       .field("mute", &SoundSource::mute)
+      .field("pitch", &SoundSource::pitch)
+      .field("group", &SoundSource::group)
+      .field("spatial", &SoundSource::spatial)
       .op("Play", &SoundSource::play)
       .op("Pause", &SoundSource::pause)
       .op("Stop", &SoundSource::stop)
@@ -128,6 +131,20 @@ void SoundSource::advance(double dt) {
       ++changes_;
     }
   }
+}
+
+float AudioSystem::group_volume(SoundGroup g) const {
+  switch (g) {
+    case SoundGroup::Music:
+      return music_volume;
+    case SoundGroup::Engine:
+      return engine_volume;
+    case SoundGroup::Effects:
+      return effects_volume;
+    case SoundGroup::Other:
+      break;
+  }
+  return 1.0f;
 }
 
 void AudioSystem::frame(double, double real_dt) {

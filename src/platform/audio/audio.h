@@ -1,4 +1,4 @@
-// Sound: clips from the catalogue, sound sources and the one master volume.
+// Sound: clips from the catalogue, sound sources, the one master volume and the mix's groups.
 #pragma once
 
 #include <string>
@@ -26,6 +26,9 @@ struct FieldTraits<AudioClip> {
 // Looks a clip up by name in the catalogue; an empty clip when there is none.
 AudioClip find_clip(const std::string& name);
 
+// The groups of the mix, each with a volume of its own under the master volume.
+enum class SoundGroup { Other = 0, Music = 1, Engine = 2, Effects = 3 };
+
 class SoundSource : public Component {
   HL_CLASS(SoundSource, Component)
  public:
@@ -34,6 +37,10 @@ class SoundSource : public Component {
   bool loop = false;
   bool play_on_awake = false;
   bool mute = false;
+  float pitch = 1.0f;  // playback rate: 2 plays an octave higher and twice as fast
+  SoundGroup group = SoundGroup::Other;
+  // Heard from where its object stands, relative to the camera: left or right, near or far.
+  bool spatial = false;
 
   void play();
   void pause();
@@ -56,10 +63,15 @@ class SoundSource : public Component {
   void set_playing(bool on);
 };
 
-// Advances every playing source in real time and holds the master volume.
+// Advances every playing source in real time and holds the master and group volumes.
 class AudioSystem : public EngineSystem {
  public:
   float master_volume = 1.0f;
+  float music_volume = 1.0f;
+  float engine_volume = 1.0f;
+  float effects_volume = 1.0f;
+  // A group's volume; sources of no group are under the master volume only.
+  float group_volume(SoundGroup g) const;
   void frame(double game_dt, double real_dt) override;
   const std::vector<SoundSource*>& playing() const { return playing_; }
 
