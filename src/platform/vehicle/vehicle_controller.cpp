@@ -172,6 +172,7 @@ void VehicleController::before_step(float dt) {
   auto* b = scene_object().get<RigidBody>();
   if (!b || !wheels_.ready(*b)) {
     braking_ = 0.0f;
+    pull_ = 0.0f;
     return;
   }
   Trailer* t = trailer();
@@ -233,6 +234,7 @@ void VehicleController::before_step(float dt) {
     force = pull * fade * max_engine_torque * drive_ratio / wheels_.drive_radius();
   }
   braking_ = handbrake ? 1.0f : brake;
+  pull_ = pull;
 
   const int n = wheels_.count();
   int drivers = 0, holders = 0;

@@ -86,6 +86,12 @@ class VehicleController : public Component, public StepHandler {
   float wheelbase() const;
   // The trailer coupled to this truck, or nullptr.
   Trailer* trailer() const { return trailer_.get(); }
+  // Share of full braking in the last step, 0..1; a coupled trailer brakes alike.
+  float braking() const { return braking_; }
+  // Share of the engine's full pull in the last step, negative backwards.
+  float pull() const { return pull_; }
+  // How far the worst-sliding wheel slid in the last step, 0..1.
+  float slip() const { return wheels_.slip(); }
 
   void before_step(float dt) override;
   void after_step(float dt) override;
@@ -96,8 +102,6 @@ class VehicleController : public Component, public StepHandler {
  private:
   friend class Trailer;
   friend class VehicleSystem;
-  // Share of full braking now, 0..1; a coupled trailer brakes alike.
-  float braking() const { return braking_; }
 
   WheelSet wheels_;
   Ref<Trailer> trailer_;
@@ -108,6 +112,7 @@ class VehicleController : public Component, public StepHandler {
   float held_throttle_ = 0.0f, held_steer_ = 0.0f;  // the driving input the brake hold waits to change
   bool held_handbrake_ = false;
   mutable float wheelbase_ = 0.0f;  // measured from the wheels when first asked for
+  float pull_ = 0.0f;
   bool was_active_ = false;
   std::uint64_t activation_ = 0;
 };

@@ -197,4 +197,14 @@ float WheelSet::drive_radius() const {
   return entries_.empty() ? 1.0f : all / static_cast<float>(entries_.size());
 }
 
+float WheelSet::slip() const {
+  if (!vehicle_) return 0.0f;
+  float grip = 1.0f;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& info = vehicle_->getWheelInfo(i);
+    if (info.m_raycastInfo.m_isInContact) grip = std::min(grip, info.m_skidInfo);
+  }
+  return std::clamp(1.0f - grip, 0.0f, 1.0f);
+}
+
 }  // namespace hl

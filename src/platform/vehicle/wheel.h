@@ -65,6 +65,8 @@ class WheelSet {
   void show();
   // Mean radius of the driven wheels (of all, when none drives).
   float drive_radius() const;
+  // How far the worst-sliding wheel on the ground slid in the last step: 0 gripping, 1 all sliding.
+  float slip() const;
 
  private:
   struct Entry;
