@@ -13,7 +13,6 @@ namespace hl {
 
 namespace {
 
-constexpr float kKmh = 3.6f;
 constexpr float kEngineFade = 0.06f;  // seconds
 constexpr float kDuckedEngine = 0.35f;
 constexpr float kDuckRate = 6.0f;
@@ -166,8 +165,8 @@ void TruckSound::play_effects(const VehicleController& v, float dt) {
   const Input& in = input();
   const float speed = std::fabs(v.forward_speed());
 
-  const bool reversing =
-      v.engine_running && (v.gear == Gear::Reverse || v.pull() < 0.0f || v.forward_speed() < -kStandstill);
+  // The beeper follows the driver's choice to back up, not a roll or a bounce backwards.
+  const bool reversing = v.engine_running && (v.gear == Gear::Reverse || v.pull() < 0.0f);
   loop_at(Beeper, reversing ? 0.7f : 0.0f);
 
   SoundSource* horn_source = source(Horn);
