@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "platform/input/input.h"
+#include "platform/scene/class_info.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 
 namespace hl {
@@ -17,14 +19,33 @@ namespace {
 
 // The argument count of each step; expect_text takes the rest of its line as one text.
 const std::map<std::string, std::size_t>& arities() {
-  static const std::map<std::string, std::size_t> a = {
-      {"mouse_down", 2},     {"mouse_up", 2},        {"mouse_move", 2},         {"wheel", 1},
-      {"finger_down", 3},    {"finger_move", 3},     {"finger_up", 3},          {"key_down", 1},
-      {"key_up", 1},         {"pad_attach", 0},      {"pad_detach", 0},         {"pad_axis", 2},
-      {"pad_button", 2},     {"expect_throttle", 1}, {"expect_steer", 1},       {"expect_handbrake", 1},
-      {"expect_touches", 1}, {"expect_key", 2},      {"expect_text", 2},        {"expect_shown", 2},
-      {"expect_drawn", 2},   {"expect_pointer", 1},  {"expect_times_shown", 3}, {"pass", 1},
-      {"screenshot", 1}};
+  static const std::map<std::string, std::size_t> a = {{"mouse_down", 2},
+                                                       {"mouse_up", 2},
+                                                       {"mouse_move", 2},
+                                                       {"wheel", 1},
+                                                       {"finger_down", 3},
+                                                       {"finger_move", 3},
+                                                       {"finger_up", 3},
+                                                       {"key_down", 1},
+                                                       {"key_up", 1},
+                                                       {"pad_attach", 0},
+                                                       {"pad_detach", 0},
+                                                       {"pad_axis", 2},
+                                                       {"pad_button", 2},
+                                                       {"expect_throttle", 1},
+                                                       {"expect_steer", 1},
+                                                       {"expect_handbrake", 1},
+                                                       {"expect_touches", 1},
+                                                       {"expect_key", 2},
+                                                       {"expect_text", 2},
+                                                       {"expect_shown", 2},
+                                                       {"expect_drawn", 2},
+                                                       {"expect_pointer", 1},
+                                                       {"expect_times_shown", 3},
+                                                       {"pass", 1},
+                                                       {"screenshot", 1},
+                                                       {"call", 2},
+                                                       {"time_scale", 1}};
   return a;
 }
 
@@ -195,6 +216,30 @@ std::string EventScript::inject(long frame, SDL_Window* window) {
       continue;
     }
     if (SDL_PushEvent(&e) < 0) return where() + "cannot push the event: " + SDL_GetError();
+  }
+  return {};
+}
+
+std::string EventScript::act(long frame, World& world, Clock& clock) const {
+  for (const Step& s : steps_) {
+    if (s.frame != frame) continue;
+    std::string where = file_ + ":" + std::to_string(s.line) + ": ";
+    if (s.what == "time_scale") {
+      double scale = 0;
+      if (!number(s.args[0], scale) || scale < 0) return where + "time_scale takes a number from 0";
+      clock.set_scale(scale);
+    }
+    if (s.what == "call") {
+      SceneObject* o = world.find_by_name(s.args[0]);
+      const std::string& call = s.args[1];
+      const std::size_t dot = call.find('.');
+      const ClassInfo* cls = dot == std::string::npos ? nullptr : ClassRegistry::get().find(call.substr(0, dot));
+      const OpInfo* op = cls ? cls->find_op(call.substr(dot + 1)) : nullptr;
+      Component* c = o && cls ? o->find_component(*cls) : nullptr;
+      if (!op || op->arg != ArgKind::None) return where + "call names no operation without an argument: " + call;
+      if (!c) return where + "no object \"" + s.args[0] + "\" with a " + call.substr(0, dot);
+      world.guarded(*c, op->name.c_str(), [&] { op->call(*c, Value{}); });
+    }
   }
   return {};
 }

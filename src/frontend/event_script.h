@@ -19,6 +19,8 @@
 //   pass SECONDS                                     the frame lasts SECONDS of real time, as if the
 //                                                    player sat through them
 //   screenshot FILE                                  saves the frame as drawn, after its checks
+//   call OBJECT CLASS.OP                             calls an operation without an argument, before the frame
+//   time_scale S                                     sets the game-time scale, before the frame (0 pauses)
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +32,7 @@
 
 namespace hl {
 
+class Clock;
 class Input;
 class World;
 
@@ -49,6 +52,8 @@ class EventScript {
   std::string inject(long frame, SDL_Window* window);
   // How long the frame lasts when a step says so; 0 leaves it to the clock.
   double passed_seconds(long frame) const;
+  // Runs the frame's calls and time-scale changes before the frame runs; returns an error text.
+  std::string act(long frame, World& world, Clock& clock) const;
   // Runs the frame's checks once the frame has run; returns the first failure.
   std::string check(long frame, const Input& input, const World& world);
   // The files the frame's picture is saved to once it is drawn.

@@ -4,11 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <glm/glm.hpp>
 
 #include "platform/render/render.h"
@@ -26,9 +26,11 @@ constexpr float kHearingRange = 150.0f;  // metres
 // Nearer than this a spatial source is heard from straight ahead: the camera is in or at the truck.
 constexpr float kInside = 1.5f;  // metres
 
-std::int64_t now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// The calling thread's own CPU time: the audio thread's work, not the time it was kept waiting.
+std::int64_t thread_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 }  // namespace
 
@@ -52,8 +54,10 @@ SoundBackend::SoundBackend(std::filesystem::path data_dir) : data_dir_(std::move
   }
   open_ = true;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency_, &format, &channels_);
-  stereo16_ = format == AUDIO_S16SYS && channels_ == 2;
+  int channels = 0;
+  Mix_QuerySpec(&frequency_, &format, &channels);
+  channels_ = channels;
+  stereo16_ = format == AUDIO_S16SYS && channels == 2;
   if (in_step_) step_seconds_ = static_cast<double>(kBufferSamples) / frequency_;
   // SDL_mixer marks a paused channel with the tick count of the pause, so a pause in SDL's first
   // millisecond (tick 0) would be taken for no pause at all.
@@ -105,13 +109,13 @@ void SoundBackend::on_buffer(void* self, std::uint8_t*, int) {
     lock.unlock();
     b.step_ready_.notify_all();
   }
-  b.buffer_began_ns_ = now_ns();
+  b.buffer_began_ns_ = thread_ns();
 }
 
 void SoundBackend::after_buffer(void* self, std::uint8_t*, int len) {
   auto& b = *static_cast<SoundBackend*>(self);
-  b.mixing_ns_ += now_ns() - b.buffer_began_ns_;
-  b.mixed_frames_ += len / std::max(1, b.channels_ * 2);
+  b.mixing_ns_ += thread_ns() - b.buffer_began_ns_;
+  b.mixed_frames_ += len / std::max(1, b.channels_.load() * 2);
 }
 
 void SoundBackend::apply(const AudioSystem& audio) {

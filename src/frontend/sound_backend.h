@@ -39,7 +39,7 @@ class SoundBackend {
   bool open() const { return open_; }
   // In step with the game, the length of one audio buffer, which each frame must run; else 0.
   double step_seconds() const { return step_seconds_; }
-  // Seconds the audio thread has spent mixing since the device opened.
+  // CPU seconds the audio thread has spent mixing since the device opened.
   double mixing_seconds() const { return static_cast<double>(mixing_ns_.load()) * 1e-9; }
   // Seconds of sound mixed since the device opened.
   double mixed_seconds() const;
@@ -80,7 +80,8 @@ class SoundBackend {
   std::filesystem::path data_dir_;  // clip files are named relative to it
   bool open_ = false;
   const AudioSystem* mix_ = nullptr;  // the volumes of the update being applied
-  int frequency_ = 0, channels_ = 0;
+  int frequency_ = 0;
+  std::atomic<int> channels_{2};              // as asked for until the device says otherwise
   bool stereo16_ = false;                     // pitch needs the mixer's usual 16-bit stereo
   std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the file could not be loaded
   std::vector<Voice> voices_;

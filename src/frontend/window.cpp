@@ -258,6 +258,10 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
           last = now;
           // In step with the sound, each frame runs one audio buffer's length of time.
           if (sound.step_seconds() > 0) dt = sound.step_seconds();
+          if (std::string failure = events.act(frame, engine.world, engine.clock); !failure.empty()) {
+            std::fprintf(stderr, "haulage: HAULAGE_WINDOW_EVENTS: %s\n", failure.c_str());
+            return 2;
+          }
           if (recorder) recorder->before_frame(engine.input);
           engine.run_frame(dt);
           if (recorder) recorder->after_frame(dt, engine.input);

@@ -3,11 +3,12 @@
 sound (HAULAGE_SOUND_STEP=1), so that frame N's sound is buffer N of the file: samples
 N * BUFFER .. (N + 1) * BUFFER. Every window below is named in frames of the drive's script.
 
-Usage: mix_checks.py MIX.raw START THROTTLE STEER BRAKE PAUSE [--report]
-  START     the frame the truck appears with its engine running
-  THROTTLE  the frame full throttle begins, held to BRAKE
-  STEER     the frame the truck turns towards the rail
-  BRAKE     the frame the brake is held, on past the stop into reverse, until PAUSE
+Usage: mix_checks.py MIX.raw START THROTTLE HIT REVERSE PAUSE [--report]
+  START     the frame the engine starts
+  THROTTLE  the frame full throttle begins, held until the truck hits something after HIT
+  HIT       the frame from which the hit is looked for, until REVERSE
+  REVERSE   the frame from which the truck backs up, until PAUSE
+  PAUSE     the frame the game-time scale goes to 0
 Prints one line per failed check and exits 1 when any failed."""
 import array
 import cmath
@@ -64,7 +65,7 @@ def tone_energy(samples, freq):
 
 def main():
     path = sys.argv[1]
-    start, throttle, steer, brake, pause = (int(a) for a in sys.argv[2:7])
+    start, throttle, hit, reverse, pause = (int(a) for a in sys.argv[2:7])
     report = '--report' in sys.argv
     mono = load(path)
     failures = []
@@ -84,7 +85,7 @@ def main():
 
     # The note's pitch rises with engine speed within a gear and drops at a change up.
     window = 4
-    notes = [dominant(frames(mono, f, f + window)) for f in range(throttle + 4, steer, window)]
+    notes = [dominant(frames(mono, f, f + window)) for f in range(throttle + 4, hit, window)]
     if report:
         print('dominant Hz by', window, 'frames from', throttle + 4, ':', ' '.join(f'{n:.0f}' for n in notes))
     rises = [i for i in range(1, len(notes)) if notes[i] > notes[i - 1] * 1.02]
@@ -94,13 +95,18 @@ def main():
         failures.append('the note does not climb through a gear and drop at a change up: ' +
                         ' '.join(f'{n:.0f}' for n in notes))
 
-    # A burst at the hit: one frame far louder than the frames before it.
-    levels = [rms(frames(mono, f, f + 1)) for f in range(steer - 10, brake)]
+    # A burst at the hit: a frame whose crack (the level of the sample-to-sample change, which
+    # the engine's low note hardly has) stands far above the frames before it.
+    def crack(f):
+        part = frames(mono, f, f + 1)
+        return rms([b - a for a, b in zip(part, part[1:])])
+
+    levels = [crack(f) for f in range(hit - 10, reverse)]
     burst = None
     for i in range(10, len(levels)):
         ahead = sorted(levels[i - 10:i])[5]
-        if ahead > 0 and levels[i] > 1.8 * ahead:
-            burst = steer - 10 + i
+        if ahead > 0 and levels[i] > 3.0 * ahead:
+            burst = hit - 10 + i
             break
     if report:
         print('burst at frame', burst)
@@ -109,9 +115,9 @@ def main():
 
     # The beeper's period in reverse: its 1 kHz tone comes on once a second.
     block = 441  # 10 ms
-    tail = frames(mono, brake, pause)
+    tail = frames(mono, reverse, pause)
     energy = [tone_energy(tail[i:i + block], 1000.0) for i in range(0, len(tail) - block, block)]
-    top = max(energy, default=0.0)
+    top = sorted(energy)[int(0.9 * len(energy))] if energy else 0.0
     on = [e > 0.25 * top for e in energy]
     edges = [i for i in range(1, len(on)) if on[i] and not on[i - 1]]
     periods = [(b - a) * block / RATE for a, b in zip(edges, edges[1:])]
