@@ -143,14 +143,14 @@ if run broken 6; then
     fail "broken: not replaced by the defaults: $(cat "$controls")"
 fi
 
-# The F1 panel: a click on the Brake row (its second row, window y 175..205), then "k",
+# The F1 panel: a click on the Brake row (its second row, window y 158..188), then "k",
 # rebinds brake and saves it; F3 makes
 # the UI larger. At UI scale 1.1, Go spans window pixels 530..750, so 745 hits it.
 rm -f "$controls"
 cat > "$work/panel.events" <<'EOF2'
 frame 3 key_down f1
-frame 5 mouse_down 640 190
-frame 6 mouse_up 640 190
+frame 5 mouse_down 640 173
+frame 6 mouse_up 640 173
 frame 7 key_down k
 frame 8 key_up k
 frame 9 key_down f1
@@ -165,6 +165,19 @@ EOF2
 if run panel 18; then
   python3 -c 'import json, sys; c = json.load(open(sys.argv[1])); sys.exit(not (c["keys"]["brake"] == ["k"] and abs(c["ui_scale"] - 1.1) < 1e-6))' \
     "$controls" || fail "panel: the controls file does not hold the rebind and the scale: $(cat "$controls")"
+fi
+
+# The panel's volume row: the Engine volume's "-" (window 695..729, y 532..562) takes it down a
+# tenth and saves it; the music and effects volumes stay full.
+rm -f "$controls"
+cat > "$work/volume.events" <<'EOF2'
+frame 3 key_down f1
+frame 5 mouse_down 712 547
+frame 6 mouse_up 712 547
+EOF2
+if run volume 8; then
+  python3 -c 'import json, sys; v = json.load(open(sys.argv[1]))["volumes"]; sys.exit(v != {"music": 1.0, "engine": 0.9, "effects": 1.0})' \
+    "$controls" || fail "volume: the controls file does not hold the engine volume: $(cat "$controls")"
 fi
 
 # A saved UI scale of 2, which older versions allowed, opens at the largest that fits, 1.3:

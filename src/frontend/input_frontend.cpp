@@ -7,6 +7,8 @@
 #include "frontend/saving_notice.h"
 #include "frontend/ui_layer.h"
 #include "platform/ads/ad_service.h"
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 
 namespace hl {
@@ -69,6 +71,12 @@ void InputFrontEnd::end_events() {
   input_.mouse_delta = mouse_moved_;
   input_.wheel = wheel_;
   input_.canvas = ui_.canvas();
+  if (engine_running()) {
+    AudioSystem& mix = audio();
+    mix.music_volume = controls_.music_volume;
+    mix.engine_volume = controls_.engine_volume;
+    mix.effects_volume = controls_.effects_volume;
+  }
   mouse_dx_ = 0.0f;
   mouse_moved_ = glm::vec2(0.0f);
   wheel_ = 0.0f;

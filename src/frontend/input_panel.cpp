@@ -39,7 +39,15 @@ void rebind(std::map<std::string, std::vector<std::string>>& table, const std::s
   table[action] = {name};
 }
 
+// The volumes the panel sets, in the order of its volume row.
+constexpr std::array<std::pair<const char*, float Controls::*>, 3> kVolumes{
+    {{"Music", &Controls::music_volume}, {"Engine", &Controls::engine_volume}, {"Effects", &Controls::effects_volume}}};
+
 }  // namespace
+
+float stepped_volume(float volume, int steps) {
+  return std::clamp(std::round(volume * 10.0f + static_cast<float>(steps)) / 10.0f, 0.0f, 1.0f);
+}
 
 float stepped_ui_scale(float scale, int steps) {
   float s = std::round((scale + kScaleStep * static_cast<float>(steps)) * 10.0f) / 10.0f;
@@ -54,7 +62,7 @@ void ControlsPanel::toggle() {
 // The panel shrinks to fit when a large UI scale leaves a small canvas.
 ControlsPanel::Layout ControlsPanel::layout(glm::vec2 canvas) {
   const std::size_t n = control_actions().size();
-  float height = kRowHeight * static_cast<float>(n + 4) + 20.0f;
+  float height = kRowHeight * static_cast<float>(n + 5) + 20.0f;
   Layout l;
   l.unit = std::min({1.0f, canvas.x / (kPanelWidth + 20.0f), canvas.y / (height + 20.0f)});
   float w = kPanelWidth * l.unit, row = kRowHeight * l.unit, gap = 4.0f * l.unit;
@@ -70,6 +78,15 @@ ControlsPanel::Layout ControlsPanel::layout(glm::vec2 canvas) {
   l.scale_row = next();
   l.scale_down = {x + inner - 2 * row - gap, l.scale_row.y, row, l.scale_row.w};
   l.scale_up = {x + inner - row, l.scale_row.y, row, l.scale_row.w};
+  l.volume_row = next();
+  const float third = inner / 3.0f;
+  for (std::size_t g = 0; g < kVolumes.size(); ++g) {
+    const float end = x + third * static_cast<float>(g + 1) - gap;
+    const glm::vec4& r = l.volume_row;
+    l.volume_label[g] = {x + third * static_cast<float>(g), r.y, third - 2 * row - 2 * gap, r.w};
+    l.volume_down[g] = {end - 2 * row - gap, r.y, row, r.w};
+    l.volume_up[g] = {end - row, r.y, row, r.w};
+  }
   l.defaults = next();
   l.hint = next();
   return l;
@@ -114,6 +131,14 @@ std::vector<OverlayItem> ControlsPanel::items(const Controls& controls, glm::vec
                  glm::vec4(1.0f)});
   out.push_back({l.scale_down, kButtonColor, "-", text, glm::vec4(1.0f)});
   out.push_back({l.scale_up, kButtonColor, "+", text, glm::vec4(1.0f)});
+  out.push_back({l.volume_row, kRowColor, "", text, glm::vec4(1.0f)});
+  for (std::size_t g = 0; g < kVolumes.size(); ++g) {
+    int volume = static_cast<int>(std::lround(controls.*kVolumes[g].second * 100.0f));
+    out.push_back({l.volume_label[g], kClear, std::string(kVolumes[g].first) + " " + std::to_string(volume) + "%", text,
+                   glm::vec4(1.0f)});
+    out.push_back({l.volume_down[g], kButtonColor, "-", text, glm::vec4(1.0f)});
+    out.push_back({l.volume_up[g], kButtonColor, "+", text, glm::vec4(1.0f)});
+  }
   out.push_back({l.defaults, kButtonColor, "Reset to the default controls", text, glm::vec4(1.0f)});
   out.push_back({l.hint, kClear, "F1 closes this panel; changes are saved at once", text, kDim});
   return out;
@@ -132,10 +157,21 @@ bool ControlsPanel::click(Controls& controls, glm::vec2 p, glm::vec2 canvas) {
   if (inside(l.scale_down, p)) controls.ui_scale = stepped_ui_scale(controls.ui_scale, -1);
   if (inside(l.scale_up, p)) controls.ui_scale = stepped_ui_scale(controls.ui_scale, 1);
   if (controls.ui_scale != before) return true;
+  for (std::size_t g = 0; g < kVolumes.size(); ++g) {
+    float& volume = controls.*kVolumes[g].second;
+    const float was = volume;
+    if (inside(l.volume_down[g], p)) volume = stepped_volume(volume, -1);
+    if (inside(l.volume_up[g], p)) volume = stepped_volume(volume, 1);
+    if (volume != was) return true;
+  }
   if (inside(l.defaults, p)) {
-    float scale = controls.ui_scale;
+    // The defaults are of the controls: the UI scale and the volumes stay as the player set them.
+    Controls kept = controls;
     controls = default_controls();
-    controls.ui_scale = scale;
+    controls.ui_scale = kept.ui_scale;
+    controls.music_volume = kept.music_volume;
+    controls.engine_volume = kept.engine_volume;
+    controls.effects_volume = kept.effects_volume;
     return true;
   }
   return false;

@@ -1,7 +1,8 @@
 // The desktop settings panel (F1): lists each action with its keys and pad inputs, rebinds
-// one after a click, and sets the UI scale.
+// one after a click, and sets the UI scale and the music, engine and effects volumes.
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ class ControlsPanel {
 
  private:
   struct Layout {
-    glm::vec4 panel, title, scale_row, scale_down, scale_up, defaults, hint;
+    glm::vec4 panel, title, scale_row, scale_down, scale_up, volume_row, defaults, hint;
     std::vector<glm::vec4> rows;
+    // Per volume (music, engine, effects): its label, and its - and + buttons.
+    std::array<glm::vec4, 3> volume_label, volume_down, volume_up;
     float unit = 1.0f;
   };
   static Layout layout(glm::vec2 canvas);
@@ -38,5 +41,7 @@ class ControlsPanel {
 
 // Moves the UI scale a step up or down within its limits.
 float stepped_ui_scale(float scale, int steps);
+// Moves a volume a tenth up or down, from 0 to 1.
+float stepped_volume(float volume, int steps);
 
 }  // namespace hl

@@ -1,6 +1,7 @@
 // The controls file: a file from a version that allowed larger or smaller scales opens at the
 // nearest scale the panels fit; wrong entries are dropped one by one, named, and the file as it
 // was kept in a numbered copy; a scripted run leaves the player's file alone.
+// The sound volumes: saved and read back, absent ones full, a wrong one dropped and named.
 #include "platform/input/controls_config.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,47 @@ TEST_F(ControlsFileTest, AScriptedRunLeavesThePlayersControlsFileAlone) {
   EXPECT_EQ(read_file(file), kMixed);
   EXPECT_FALSE(fs::exists(file + ".broken-1"));
   EXPECT_FALSE(fs::exists(file + ".broken"));
+}
+
+struct SavedVolumes {
+  const char* json;
+  float music, engine, effects;
+  bool kept;
+};
+
+TEST(ControlsConfig, TheSoundVolumesAreSavedAndReadBack) {
+  const SavedVolumes cases[] = {
+      {"{}", 1.0f, 1.0f, 1.0f, true},
+      {R"({"engine": 0.4})", 1.0f, 0.4f, 1.0f, true},
+      {R"({"music": 0, "engine": 0.5, "effects": 1})", 0.0f, 0.5f, 1.0f, true},
+      {R"({"music": 0.2, "engine": 1.5})", 0.2f, 1.0f, 1.0f, false},
+      {R"({"music": "loud"})", 1.0f, 1.0f, 1.0f, false},
+      {"0.5", 1.0f, 1.0f, 1.0f, false},
+  };
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "controls_volumes_test";
+  for (const SavedVolumes& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "controls.json").string();
+    std::ofstream(path) << R"({"volumes": )" << c.json << "}";
+    hl::Controls loaded = hl::load_controls(path);
+    EXPECT_FLOAT_EQ(loaded.music_volume, c.music);
+    EXPECT_FLOAT_EQ(loaded.engine_volume, c.engine);
+    EXPECT_FLOAT_EQ(loaded.effects_volume, c.effects);
+    EXPECT_EQ(std::filesystem::exists(path + ".broken-1"), !c.kept);
+  }
+  hl::Controls set = hl::default_controls();
+  set.music_volume = 0.3f;
+  set.engine_volume = 0.7f;
+  set.effects_volume = 0.0f;
+  const std::string path = (dir / "saved.json").string();
+  ASSERT_EQ(hl::save_controls(set, path), "");
+  hl::Controls again = hl::load_controls(path);
+  EXPECT_FLOAT_EQ(again.music_volume, 0.3f);
+  EXPECT_FLOAT_EQ(again.engine_volume, 0.7f);
+  EXPECT_FLOAT_EQ(again.effects_volume, 0.0f);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

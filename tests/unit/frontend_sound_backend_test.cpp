@@ -116,6 +116,20 @@ TEST_F(SoundBackendTest, VolumeIsSourceTimesMasterAndMuteSilences) {
   EXPECT_EQ(Mix_Volume(0, -1), 0);
 }
 
+TEST_F(SoundBackendTest, AGroupVolumeScalesItsSourcesOnly) {
+  ASSERT_TRUE(backend_->open());
+  SoundSource& music = source("Music");
+  music.group = SoundGroup::Music;
+  audio().music_volume = 0.5f;
+  audio().engine_volume = 0.0f;
+  music.play();
+  frame();
+  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
+  music.group = SoundGroup::Other;
+  frame();
+  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2) << "no group: the master volume only";
+}
+
 TEST_F(SoundBackendTest, DestroyedSourceFallsSilentAndMissingFileStaysSilent) {
   ASSERT_TRUE(backend_->open());
   source("Missing").play();

@@ -70,6 +70,23 @@ Controls parse(const std::string& text, std::vector<std::string>& dropped) {
     else
       c.ui_scale = std::clamp(s.get<float>(), kMinUiScale, kMaxUiScale);
   }
+  if (doc.contains("volumes")) {
+    const json& v = doc.at("volumes");
+    if (!v.is_object()) {
+      dropped.push_back("\"volumes\" (not an object)");
+    } else {
+      for (auto [name, field] : {std::pair{"music", &Controls::music_volume},
+                                 {"engine", &Controls::engine_volume},
+                                 {"effects", &Controls::effects_volume}}) {
+        if (!v.contains(name)) continue;
+        const json& n = v.at(name);
+        if (!n.is_number() || n.get<double>() < 0.0 || n.get<double>() > 1.0)
+          dropped.push_back(std::string("\"volumes\": \"") + name + "\" (not a number from 0 to 1)");
+        else
+          c.*field = n.get<float>();
+      }
+    }
+  }
   return c;
 }
 
@@ -182,7 +199,13 @@ Controls load_controls(const std::string& path, bool repair) {
 }
 
 std::string save_controls(const Controls& c, const std::string& path) {
-  json doc = {{"keys", c.keys}, {"pad", c.pad}, {"ui_scale", std::round(c.ui_scale * 100.0) / 100.0}};
+  auto tenth = [](float v) { return std::round(v * 100.0) / 100.0; };
+  json doc = {
+      {"keys", c.keys},
+      {"pad", c.pad},
+      {"ui_scale", tenth(c.ui_scale)},
+      {"volumes",
+       {{"music", tenth(c.music_volume)}, {"engine", tenth(c.engine_volume)}, {"effects", tenth(c.effects_volume)}}}};
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   // Written beside and renamed over, so a crash mid-write cannot leave a broken file.

@@ -1,4 +1,4 @@
-// The player's control map and UI scale, kept in a JSON file under the user's config directory.
+// The player's control map, UI scale and sound volumes, kept in a JSON file under the user's config directory.
 #pragma once
 
 #include <map>
@@ -13,6 +13,10 @@ struct Controls {
   std::map<std::string, std::vector<std::string>> keys;
   std::map<std::string, std::vector<std::string>> pad;
   float ui_scale = 1.0f;
+  // The mix's group volumes, 0..1, under the game's own master volume.
+  float music_volume = 1.0f;
+  float engine_volume = 1.0f;
+  float effects_volume = 1.0f;
 };
 
 // Panels are laid out on a canvas of 1280x720 / scale whatever the window's size, and they are
