@@ -105,8 +105,15 @@ TEST_F(TruckSoundTest, AHitOfTheWallKnocksAndBackingUpBeeps) {
   EXPECT_TRUE(run_until(3, [&] { return plays("Beeper"); }));
   EXPECT_TRUE(run_until(4, [&] { return vehicle().forward_speed() < -5.0f; })) << vehicle().forward_speed();
   EXPECT_TRUE(plays("Beeper"));
+  // The box stays in reverse once the truck backs up, and so does the beeper, until the throttle
+  // asks for forward again.
   engine_.input.throttle = 0.0f;
-  EXPECT_TRUE(run_until(3, [&] { return !plays("Beeper"); }));
+  frames(30);
+  EXPECT_EQ(vehicle().gear, Gear::Reverse);
+  EXPECT_TRUE(plays("Beeper"));
+  engine_.input.throttle = 1.0f;
+  EXPECT_TRUE(run_until(4, [&] { return !plays("Beeper"); }));
+  EXPECT_EQ(vehicle().gear, Gear::First);
 }
 
 TEST_F(TruckSoundTest, HoldingTheBrakeAtAStopLetsOutAirOnReleaseAndTheHornFollowsItsAction) {
@@ -123,6 +130,39 @@ TEST_F(TruckSoundTest, HoldingTheBrakeAtAStopLetsOutAirOnReleaseAndTheHornFollow
   engine_.input.keys_held.erase("horn");
   frames(1);
   EXPECT_FALSE(plays("Horn"));
+}
+
+TEST_F(TruckSoundTest, HardBrakingAtSpeedSquealsUntilTheTruckSlows) {
+  vehicle().start_engine();
+  engine_.input.throttle = 1.0f;
+  ASSERT_TRUE(run_until(6, [&] { return vehicle().speed() > 40.0f; }));
+  EXPECT_FALSE(plays("BrakeSqueal"));
+  engine_.input.throttle = -1.0f;
+  frames(2);
+  EXPECT_TRUE(plays("BrakeSqueal"));
+  EXPECT_TRUE(run_until(4, [&] { return !plays("BrakeSqueal"); }));
+  EXPECT_LT(vehicle().speed(), 15.0f);
+}
+
+TEST_F(TruckSoundTest, TyresScrubWhenTheTruckSlides) {
+  vehicle().start_engine();
+  engine_.input.throttle = 1.0f;
+  ASSERT_TRUE(run_until(6, [&] { return vehicle().speed() > 40.0f; }));
+  EXPECT_FALSE(plays("TyreScrub")) << "gripping in a straight line";
+  engine_.input.throttle = 0.0f;
+  engine_.input.steer = 1.0f;
+  engine_.input.handbrake = true;
+  EXPECT_TRUE(run_until(1, [&] { return plays("TyreScrub"); })) << "slip " << vehicle().slip();
+}
+
+TEST_F(TruckSoundTest, ATrailerLockingOnClunks) {
+  vehicle().start_engine();
+  frames(60);
+  EXPECT_FALSE(plays("Coupling"));
+  engine_.world.find_by_name("Trailer")->set_active(true);
+  EXPECT_TRUE(run_until(0.5, [&] { return vehicle().trailer() != nullptr; }));
+  frames(1);
+  EXPECT_TRUE(plays("Coupling"));
 }
 
 TEST_F(TruckSoundTest, APauseSilencesTheTruckAndItGoesOnAfterwards) {
