@@ -974,7 +974,8 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     lighting_ = 0;
     while (kLightSlots[lighting_] < count) ++lighting_;
   }
-  const auto slots = static_cast<GLsizei>(kLightSlots[lighting_]);
+  // The per-vertex variant is lit by the sun and sky alone and has no light slots.
+  const auto slots = static_cast<GLsizei>(lighting_ == kPerVertex ? 0 : kLightSlots[lighting_]);
   for (WorldShader& w : shaders_[lighting_]) {
     glUseProgram(w.program.id());
     glUniformMatrix4fv(w.view_projection, 1, GL_FALSE, glm::value_ptr(v.view_projection));

@@ -1,4 +1,5 @@
 // The soft patches under things standing on the ground: what casts one, and where it lies.
+#if HAULAGE_HAS_WINDOW
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -55,3 +56,4 @@ TEST_F(ContactShadowCasters, ThePatchLiesLevelUnderTheBoxAndReachesBeyondIt) {
 
 }  // namespace
 }  // namespace hl::test
+#endif

@@ -1,5 +1,6 @@
 // The quality a first launch starts at: low where the processor draws, high on a graphics
 // processor, low when the driver will not say.
+#if HAULAGE_HAS_WINDOW
 #include <gtest/gtest.h>
 
 #include "frontend/quality_default.h"
@@ -30,3 +31,4 @@ TEST(QualityDefault, FollowsWhetherTheDriverDrawsInSoftware) {
 
 }  // namespace
 }  // namespace hl::test
+#endif
