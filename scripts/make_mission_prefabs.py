@@ -13,8 +13,12 @@ ROAD_TOP = 0.03
 MARK_Y = ROAD_TOP + 0.04
 DARK = [0.05, 0.05, 0.07, 0.9]
 PANEL = [0.06, 0.08, 0.12, 0.94]
-# Payment panels stand this far above the screen's bottom edge, clear of the banner slot there.
-PANEL_BOTTOM = 110
+# Payment panels wait for an answer while the road lies ahead in the middle of the view: they
+# hang from the top edge as a low strip just under the dashboard (as the trailer popups do),
+# texts on the left and the buttons on the right, and end above the middle at every UI scale;
+# narrow enough to leave the side panels' handles free at the largest scale.
+PANEL_ANCHOR = [0.5, 1]
+PANEL_RECT = [-420, -272, 840, 84]
 BUTTON = [0.2, 0.24, 0.3, 0.95]
 GREEN = [0.15, 0.6, 0.2, 1]
 BLUE = [0.2, 0.35, 0.65, 1]
@@ -50,8 +54,22 @@ def mark(name, colour, z=0.0, active=True, length=9.0):
     return mesh(name, "plane", (0, MARK_Y, z), size=(4, 1, length), colour=colour, active=active)
 
 
-def text(t, rect, size=24):
-    return {"type": "Text", "text": t, "font_size": size, "rect": rect}
+def text(t, rect, size=24, align=None):
+    component = {"type": "Text", "text": t, "font_size": size, "rect": rect}
+    if align:
+        component["align"] = align
+    return component
+
+
+def strip_texts(title, line, width):
+    """A payment strip's title over its line, both from the strip's left edge."""
+    return [{"name": "Title", "components": [text(title, [-400, 2, width, 36], 26, "left")]},
+            {"name": "Goal", "components": [text(line, [-400, -36, width, 32], 18, "left")]}]
+
+
+def strip_button(n, count):
+    """The rect of the n-th of `count` buttons lined up at a payment strip's right end."""
+    return [410 - (count - n) * 150 + 10, -22, 140, 44]
 
 
 def button(name, rect, label, target, call, colour=BUTTON):
@@ -115,12 +133,11 @@ def log_yard():
     scenes = [view(f"Scene{n + 1}", (-11 - n, 6 + n, truck_z - 12)) for n in range(3)] + \
         [spare(f"Scene{n + 1}") for n in range(3, 6)]
     canvas = {"name": "Logcanvas", "active": False, "components": [
-        {"type": "Image", "anchor": [0.5, 0], "rect": [-380, PANEL_BOTTOM, 760, 200], "color": PANEL}], "children": [
-        {"name": "Title", "components": [text("Log yard", [-360, 45, 720, 50], 32)]},
-        {"name": "Goal", "components": [text("Load the logs now for 200$, or watch an advert", [-360, 5, 720, 40], 22)]},
-        button("Cash", [-345, -85, 220, 64], "Pay 200$", "#yard", "LogsEntering.Cash", GREEN),
-        button("Advert", [-110, -85, 220, 64], "Watch ad", "#yard", "LogsEntering.RewardAd", BLUE),
-        button("Wait", [125, -85, 220, 64], "Wait", "#yard", "LogsEntering.Popup1")]}
+        {"type": "Image", "anchor": PANEL_ANCHOR, "rect": PANEL_RECT, "color": PANEL}], "children":
+        strip_texts("Log yard", "Load the logs for 200$ or an advert", 360) + [
+            button("Cash", strip_button(0, 3), "Pay 200$", "#yard", "LogsEntering.Cash", GREEN),
+            button("Advert", strip_button(1, 3), "Watch ad", "#yard", "LogsEntering.RewardAd", BLUE),
+            button("Wait", strip_button(2, 3), "Wait", "#yard", "LogsEntering.Popup1")]}
     obj = {"name": "LogYard", "id": "yard", "components": [trigger([12, 4, 4]), {
         "type": "LogsEntering", "fade": "#yard/Fade", "ParkPoint": "#yard/ParkPoint", "Logcanvas": "#yard/Logcanvas",
         "crane": "#yard/Crane/Arm", "finalArrows": "#yard/FinalArrows", "oldarrows": "#yard/OldArrows",
@@ -158,11 +175,10 @@ def oil_pump():
              "color": [0.15, 0.12, 0.08, 1]}]})
         scenes.append(s)
     panel = {"name": "FuelPayCanvas", "active": False, "components": [
-        {"type": "Image", "anchor": [0.5, 0], "rect": [-300, PANEL_BOTTOM, 600, 200], "color": PANEL}], "children": [
-        {"name": "Title", "components": [text("Oil filled", [-280, 45, 560, 50], 32)]},
-        {"name": "Goal", "components": [text("Pay 200$ for the oil, or watch an advert", [-280, 5, 560, 40], 22)]},
-        button("Pay", [-250, -85, 220, 64], "Pay 200$", "#pump", "OiLTanker.PayDOllar", GREEN),
-        button("Advert", [30, -85, 220, 64], "Watch ad", "#pump", "OiLTanker.WatchAd", BLUE)]}
+        {"type": "Image", "anchor": PANEL_ANCHOR, "rect": PANEL_RECT, "color": PANEL}], "children":
+        strip_texts("Oil filled", "Pay 200$ for the oil, or watch an advert", 500) + [
+            button("Pay", strip_button(0, 2), "Pay 200$", "#pump", "OiLTanker.PayDOllar", GREEN),
+            button("Advert", strip_button(1, 2), "Watch ad", "#pump", "OiLTanker.WatchAd", BLUE)]}
     return {"name": "OilPump", "id": "pump", "components": [trigger([12, 4, 4]), {
         "type": "OiLTanker", "Oilscenes": ["#pump/Scene1", "#pump/Scene2", "#pump/Scene3"], "fade": "#pump/Fade",
         "parkpoint": "#pump/ParkPoint", "oldArrow": "#pump/OldArrow", "FinalArrow": "#pump/FinalArrow",

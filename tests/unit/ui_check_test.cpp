@@ -304,6 +304,8 @@ TEST_F(UiCheck, PopupsThatWaitStandClearOfTheRoadAhead) {
       {"trailer coupled, level 7", 7, "Hitch/Popup/Panel"},
       {"coupling point CLoader", 6, "Coupling/Trailers/T6CLoader/Popup"},
       {"coupling point D_Truck", 8, "Coupling/Trailers/T8D_Truck/Popup"},
+      {"oil pump payment", 5, "OilPump/FuelPayCanvas"},
+      {"log yard payment", 2, "LogYard/Logcanvas"},
   };
   for (const Case& c : cases) {
     level(c.level);
