@@ -50,7 +50,8 @@ std::optional<int> parse_command_line(int argc, char** argv, AppOptions& out) {
                "to the finish, and quit");
   app.add_flag("--check-views", out.check_views,
                "Check from every 10 m of every level's route, with each truck, that the chase view shows the "
-               "route 40 m ahead over the truck and that no camera view stands inside a collider, and quit");
+               "route 40 m ahead over the truck, clear of the bottom banner like the nearest route arrow, and that no "
+               "camera view stands inside a collider, and quit");
   app.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::Range(0L, 1000000000L));
   try {
     app.parse(argc, argv);

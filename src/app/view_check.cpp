@@ -14,7 +14,9 @@
 
 #include "driving/level_seletion.h"
 #include "driving/truck_load.h"
+#include "effects/moving_arrows.h"
 #include "menu/main_menu.h"
+#include "platform/ads/ad_settings.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -39,6 +41,8 @@ constexpr float kAspect = 16.0f / 9.0f;
 constexpr float kCarefulSpeed = 30.0f / 3.6f;  // m/s: the speed the keys driver holds
 constexpr float kSteerAhead = 8.0f;            // metres: where a driver at that speed steers for
 constexpr float kClearance = 0.3f;             // a camera this close to a mesh would cut it with its near plane
+constexpr float kLargestUiScale = 1.3f;        // a banner covers the most of the view at the largest UI scale
+constexpr glm::vec2 kReferenceCanvas{1280.0f, 720.0f};
 constexpr int kTrucks = 3;
 constexpr std::size_t kMostFaults = 6;
 
@@ -224,6 +228,37 @@ struct Place {
   float yaw;  // radians about +y, 0 facing +z
 };
 
+// A rectangle of the screen in fractions of its size, x from the left, y from the bottom.
+struct ScreenRect {
+  glm::vec2 low, high;
+  std::string what;
+  bool covers(glm::vec2 p) const {
+    return glm::all(glm::greaterThanEqual(p, low)) && glm::all(glm::lessThanEqual(p, high));
+  }
+};
+
+// The banner slots under the driving view (those anchored in the screen's lower half), at the
+// largest UI scale.
+std::vector<ScreenRect> bottom_banners() {
+  std::vector<ScreenRect> rects;
+  const glm::vec2 canvas = kReferenceCanvas / kLargestUiScale;
+  for (const BannerSlot& b : load_ad_settings().banners) {
+    if (b.anchor.y >= 0.5f) continue;
+    const glm::vec2 half = b.size / 2.0f / canvas;
+    rects.push_back({b.anchor - half, b.anchor + half, "the banner slot " + b.unit});
+  }
+  return rects;
+}
+
+// The route's arrow sets that are shown.
+std::vector<glm::vec3> route_arrows(const SceneObject& root) {
+  std::vector<glm::vec3> at;
+  visit_active(root, [&](const SceneObject& o) {
+    if (o.get<::MovingArrows>()) at.emplace_back(o.world_matrix()[3]);
+  });
+  return at;
+}
+
 }  // namespace
 
 std::vector<std::string> check_level_views(int level, int truck, const SceneObject& root, World& world,
@@ -251,6 +286,8 @@ std::vector<std::string> check_level_views(int level, int truck, const SceneObje
   const float tan_v = std::tan(fov / 2.0f), tan_h = tan_v * kAspect;
   ModelBounds bounds(models);
   const std::vector<Box> solids = solid_boxes(world);
+  const std::vector<ScreenRect> banners = bottom_banners();
+  const std::vector<glm::vec3> arrows = route_arrows(root);
 
   // Once with the truck alone, and, in a level that couples a trailer, once pulling it.
   const auto sweep = [&](float ahead_m, Trailer* trailer) {
@@ -310,15 +347,39 @@ std::vector<std::string> check_level_views(int level, int truck, const SceneObje
         const glm::vec2 ahead = route.at(s + reach);
         const glm::vec3 seen{ahead.x, ground + kSeenHeight, ahead.y};
         const glm::quat r = rig.rotation();
-        const glm::vec3 d = seen - eye;
-        const float z = glm::dot(d, r * glm::vec3(0, 0, 1));
-        const float x = glm::dot(d, r * glm::vec3(1, 0, 0));
-        const float y = glm::dot(d, r * glm::vec3(0, 1, 0));
-        if (z <= 0.0f || std::fabs(x) > z * tan_h || std::fabs(y) > z * tan_v) {
+        // Where a place shows on the screen, in fractions from the bottom left; none behind the eye.
+        const auto on_screen = [&](glm::vec3 p) -> std::optional<glm::vec2> {
+          const glm::vec3 d = p - eye;
+          const float z = glm::dot(d, r * glm::vec3(0, 0, 1));
+          if (z <= 0.0f) return std::nullopt;
+          const glm::vec2 ndc{glm::dot(d, r * glm::vec3(1, 0, 0)) / (z * tan_h),
+                              glm::dot(d, r * glm::vec3(0, 1, 0)) / (z * tan_v)};
+          return (ndc + 1.0f) / 2.0f;
+        };
+        const auto covered = [&](glm::vec2 p, const std::string& what) {
+          for (const ScreenRect& b : banners)
+            if (b.covers(p)) fault(std::string(where) + b.what + " covers " + what);
+        };
+        // The arrow set nearest before the truck that the view shows: the one a driver follows.
+        std::optional<glm::vec2> arrow;
+        float nearest = std::numeric_limits<float>::max();
+        for (const glm::vec3& a : arrows) {
+          const glm::vec2 off{a.x - here.x, a.z - here.y};
+          const std::optional<glm::vec2> p = on_screen(a);
+          if (glm::dot(off, heading) <= 0.0f || !p || glm::any(glm::lessThan(*p, glm::vec2(0.0f))) ||
+              glm::any(glm::greaterThan(*p, glm::vec2(1.0f))) || glm::length(off) >= nearest)
+            continue;
+          nearest = glm::length(off);
+          arrow = p;
+        }
+        if (arrow) covered(*arrow, "the route's nearest arrow");
+        const std::optional<glm::vec2> p = on_screen(seen);
+        if (!p || glm::any(glm::lessThan(*p, glm::vec2(0.0f))) || glm::any(glm::greaterThan(*p, glm::vec2(1.0f)))) {
           fault(std::string(where) + "the route " + std::to_string(static_cast<int>(reach)) +
                 " m ahead is outside the chase view");
           continue;
         }
+        covered(*p, "the route " + std::to_string(static_cast<int>(reach)) + " m ahead");
         for (const Box& b : truck_boxes)
           if (crosses(b, eye, seen)) {
             fault(std::string(where) + "the truck's " + b.what + " hides the route " +

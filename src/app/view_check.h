@@ -20,7 +20,9 @@ class World;
 // or within the near clip of the truck's drawn parts, or under the road. In a level that couples
 // a trailer the same again with the first of its trailers coupled, 60 m ahead (less where a
 // hairpin takes the far end beside or behind the truck, never under 40 m), the trailer's parts
-// counting as the truck's. `models` is where the models are read for their extents.
+// counting as the truck's. Neither that place nor the nearest route arrow before the truck that
+// the view shows may lie under a banner slot of the screen's lower half (data/settings.json) at
+// the largest UI scale. `models` is where the models are read for their extents.
 std::vector<std::string> check_level_views(int level, int truck, const SceneObject& root, World& world,
                                            const std::filesystem::path& models);
 
