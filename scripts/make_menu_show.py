@@ -36,7 +36,9 @@ def truck_angle(i):
 children = []
 children.append({"name": "Floor", "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [90, 1, 90],
     "materials": [{"color": [0.16, 0.17, 0.2, 1]}]}]})
-children.append({"name": "Sun", "rotation": [55, -40, 0], "components": [{"type": "Light", "kind": "sun", "intensity": 0.75}]})
+# At low quality the world is lit per vertex by the sun and sky alone, without the spots, so the
+# sun alone must show the trucks' paint and detail on the home screen.
+children.append({"name": "Sun", "rotation": [55, -40, 0], "components": [{"type": "Light", "kind": "sun", "intensity": 1.1}]})
 for i in range(1, 7):
     a = truck_angle(i)
     children.append({"name": f"Stage{i}", "position": local(a, R_TRUCK, 0.1), "components": [
