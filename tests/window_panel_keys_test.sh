@@ -42,14 +42,15 @@ EOF_SCRIPT
 if "$binary" --fast --scene MainMenu --save "$XDG_DATA_HOME/haulage/save.db" --out "$shots" --trace "$work/window.jsonl" \
   --script "$work/keys.hscript" >"$work/window.out" 2>&1; then
   grep -q 'running headless' "$work/window.out" && fail "no window: $(cat "$work/window.out")"
-  # Window pixels, y down. The panel's margin covers the sky above the title; at UI scale 1 the Start
-  # button spans x 490..790, at 1.2 it reaches 475, at 0.8 it stops short of 505.
-  sky=116,77,25 panel=23,23,26 start=51,115,204 ground=128,89,36
+  # Window pixels, y down. The night sky shows above the title; at UI scale 1 the Start button
+  # spans x 490..790, at 1.2 it reaches 475, at 0.8 it stops short of 505, where the show's
+  # floor shows through (darker than the button, its shade changing as the camera circles).
+  sky=11,14,22 panel=23,23,26 start=51,115,204 ground=34,37,44
   check_png "$shots/panel_keys_menu.png" "640,140=$sky" "475,470=$ground" "505,470=$start" || fail "the menu before the keys"
   check_png "$shots/panel_keys_open.png" "235,140=$panel" || fail "F1 did not open the controls panel"
   check_png "$shots/panel_keys_closed.png" "640,140=$sky" "505,470=$start" || fail "F1 again did not close the panel"
   check_png "$shots/panel_keys_larger.png" "475,470=$start" || fail "F3 did not make the UI larger"
-  check_png "$shots/panel_keys_smaller.png" "505,470=$ground" "640,470=$start" || fail "F2 did not make the UI smaller"
+  check_png "$shots/panel_keys_smaller.png" "640,470=$start" "640,470>505,470" || fail "F2 did not make the UI smaller"
   python3 -c 'import json, sys; sys.exit(abs(json.load(open(sys.argv[1]))["ui_scale"] - 0.8) > 1e-6)' \
     "$XDG_CONFIG_HOME/haulage/controls.json" || fail "the UI scale was not saved: $(cat "$XDG_CONFIG_HOME/haulage/controls.json")"
 else
