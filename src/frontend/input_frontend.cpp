@@ -28,14 +28,14 @@ std::string key_name(SDL_Keycode key) {
 
 }  // namespace
 
-InputFrontEnd::InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window, bool writes_file)
+InputFrontEnd::InputFrontEnd(Input& input, DrivingInput& driving, UiLayer& ui, SDL_Window* window, bool writes_file)
     : input_(input),
       ui_(ui),
       window_(window),
       file_(controls_path()),
       writes_file_(writes_file),
       controls_(load_controls(file_, writes_file)),
-      router_(input) {
+      router_(input, driving) {
   apply(false);
   // The desktop cards name the keys the player has, remapped ones included.
   ads::set_key_source([this](const std::string& action) {

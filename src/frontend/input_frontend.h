@@ -21,7 +21,7 @@ class InputFrontEnd {
   // Loads the control map from controls_path() and applies its UI scale to the layer. With
   // `writes_file` false (a scripted run on a save of its own) the file is only read: neither a
   // repair of it nor a change made in the panel is written.
-  InputFrontEnd(Input& input, UiLayer& ui, SDL_Window* window, bool writes_file = true);
+  InputFrontEnd(Input& input, DrivingInput& driving, UiLayer& ui, SDL_Window* window, bool writes_file = true);
   ~InputFrontEnd();
   InputFrontEnd(const InputFrontEnd&) = delete;
   InputFrontEnd& operator=(const InputFrontEnd&) = delete;

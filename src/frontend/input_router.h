@@ -16,7 +16,7 @@ namespace hl {
 
 class InputRouter {
  public:
-  explicit InputRouter(Input& input) : input_(input), keys_(input) {}
+  InputRouter(Input& input, DrivingInput& driving) : input_(input), keys_(input, driving) {}
   ~InputRouter();
   InputRouter(const InputRouter&) = delete;
   InputRouter& operator=(const InputRouter&) = delete;

@@ -56,7 +56,7 @@ class WindowHost : public console::Host {
         ui_(ui),
         fast_(fast),
         sound_(engine.options.data_dir),
-        input_(engine.input, ui, sdl.window, writes_controls) {
+        input_(engine.input, engine.driving, ui, sdl.window, writes_controls) {
     // The host paces the frames, not the display's refresh.
     SDL_GL_SetSwapInterval(0);
     due_ = drawn_ = Clock::now();
@@ -208,7 +208,7 @@ std::optional<int> open_and_run(const AppOptions& o, const std::vector<console::
       o, false,
       [&](Engine& engine) {
         SoundBackend sound(engine.options.data_dir);
-        InputFrontEnd input(engine.input, ui, sdl.window);
+        InputFrontEnd input(engine.input, engine.driving, ui, sdl.window);
         if (recorder) input.on_key = [&](const std::string& key, bool down) { recorder->key(key, down); };
         EventScript events;
         if (const char* file = std::getenv("HAULAGE_WINDOW_EVENTS"); file && *file) {

@@ -34,6 +34,7 @@ bool engine_running() { return g_engine != nullptr; }
 // The process-wide accessors of the running engine's parts live here, beside the engine, so
 // that the parts themselves never reach back up to it.
 Input& input() { return engine().input; }
+DrivingInput& driving_input() { return engine().driving; }
 Trace& trace() { return engine().trace; }
 Device& device() { return engine().device; }
 Prefs& prefs() { return *engine().prefs; }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/device/device.h"
+#include "platform/input/driving_input.h"
 #include "platform/input/input.h"
 #include "platform/scene/context.h"
 #include "platform/scene/world.h"
@@ -83,6 +84,7 @@ class Engine {
   Scheduler scheduler{clock};
   Device device;
   Input input;
+  DrivingInput driving{input};
   std::unique_ptr<Store> store;
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<SceneManager> scenes;

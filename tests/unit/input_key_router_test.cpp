@@ -20,7 +20,8 @@ struct Driving {
 // Applies key events in order ("+up" down, "-up" up) to a fresh router on the default map.
 Driving after(const std::vector<std::string>& events) {
   Input in;
-  KeyRouter keys(in);
+  DrivingInput driving(in);
+  KeyRouter keys(in, driving);
   for (const std::string& e : events) keys.key(e.substr(1), e[0] == '+');
   return {in.throttle, in.steer, in.handbrake};
 }
@@ -58,7 +59,8 @@ TEST(KeyRouter, KeysMakeTheHeldDrivingInput) {
 
 TEST(KeyRouter, HeldActionsStandBesideTheRawKeysAndPressesLastTheFrame) {
   Input in;
-  KeyRouter keys(in);
+  DrivingInput driving(in);
+  KeyRouter keys(in, driving);
   keys.key("escape", true);
   EXPECT_TRUE(in.key("escape"));
   EXPECT_TRUE(in.key("pause"));
@@ -82,7 +84,8 @@ TEST(KeyRouter, HeldActionsStandBesideTheRawKeysAndPressesLastTheFrame) {
 
 TEST(KeyRouter, PadsAddTheirValuesAndAStickPartWaySetsTheSteer) {
   Input in;
-  KeyRouter keys(in);
+  DrivingInput driving(in);
+  KeyRouter keys(in, driving);
   keys.pad_input(0, "righttrigger", 0.4f);
   EXPECT_FLOAT_EQ(in.throttle, 0.4f);
   EXPECT_FALSE(in.key("throttle"));  // held from half way on
@@ -116,7 +119,8 @@ TEST(KeyRouter, PadsAddTheirValuesAndAStickPartWaySetsTheSteer) {
 
 TEST(KeyRouter, ANewMapRereadsWhatIsHeld) {
   Input in;
-  KeyRouter keys(in);
+  DrivingInput driving(in);
+  KeyRouter keys(in, driving);
   keys.key("k", true);
   EXPECT_EQ(in.throttle, 0.0f);
   Controls map = keys.controls();
@@ -134,8 +138,10 @@ TEST(KeyRouter, WithTiltSteeringTheSteeringKeysLeaveTheSteerToTheTilt) {
   VehicleSystem vehicles;
   set_control_type(ControlType::Tilt);
   Input in;
-  KeyRouter keys(in);
-  in.steer = 0.3f;
+  DrivingInput driving(in);
+  KeyRouter keys(in, driving);
+  // The on-screen controls report the device's tilt.
+  driving.report(DriveSource::Pedals, {0.0f, 0.3f, false, false});
   keys.key("left", true);
   EXPECT_EQ(in.steer, 0.3f);
   EXPECT_TRUE(in.key("steer_left"));

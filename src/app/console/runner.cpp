@@ -363,7 +363,7 @@ class Runner {
   // The control map the window reads, taken at the first key a script presses.
   KeyRouter& keyboard() {
     if (!keyboard_) {
-      keyboard_ = std::make_unique<KeyRouter>(e_.input);
+      keyboard_ = std::make_unique<KeyRouter>(e_.input, e_.driving);
       // Read only: a script never writes the player's controls file, even to repair it.
       keyboard_->set_controls(load_controls(controls_path(), false));
     }

@@ -44,7 +44,8 @@ class Input {
   // shorter than a frame still counts, once. Emptied as each frame ends.
   std::set<std::string> keys_pressed;
 
-  // Driving input held until changed: throttle -1..1 (below 0 brakes, then reverses),
+  // Driving input, written only by DrivingInput (its rule merges keys, pads, on-screen controls,
+  // the console and the route driver): throttle -1..1 (below 0 brakes, then reverses),
   // steer -1 (left) .. 1 (right), handbrake. steer_held says the steer comes from something
   // that is only on or off (keys, on-screen buttons): the vehicle then turns its wheels while it
   // is held, within a lock that narrows with speed, and lets them back to centre when it ends.

@@ -65,23 +65,20 @@ void KeyRouter::update() {
       if (!keys_.count(action)) input_.keys_held.erase(action);
     }
   }
-  float throttle = std::clamp(action_value("throttle") - action_value("brake"), -1.0f, 1.0f);
+  const float throttle = std::clamp(action_value("throttle") - action_value("brake"), -1.0f, 1.0f);
   const float right = action_value("steer_right"), left = action_value("steer_left");
   float steer = std::clamp(right - left, -1.0f, 1.0f);
   // Keys and pad buttons are on or off; a stick part of the way over sets the steer itself.
   auto partial = [](float v) { return v > 0.0f && v < 1.0f; };
   const bool held = !partial(right) && !partial(left);
-  bool handbrake = held_actions_.count("handbrake") > 0;
-  if (throttle != throttle_ || steer != steer_ || handbrake != handbrake_) {
-    input_.throttle = throttle_ = throttle;
-    // With tilt steering the steering keys lean the emulated device instead.
-    if (control_type() != ControlType::Tilt) {
-      input_.steer = steer;
-      input_.steer_held = held;
-    }
-    steer_ = steer;
-    input_.handbrake = handbrake_ = handbrake;
-  }
+  // With tilt steering the steering keys lean the emulated device instead.
+  const bool tilt = control_type() == ControlType::Tilt;
+  DriveReport r{throttle, tilt ? 0.0f : steer, !tilt && held, held_actions_.count("handbrake") > 0};
+  // Reported only when the keys change what they drive: a key that drives nothing (pause, the
+  // camera) leaves the way the truck is steered alone.
+  if (r.throttle == reported_.throttle && r.steer == reported_.steer && r.handbrake == reported_.handbrake) return;
+  reported_ = r;
+  driving_.report(DriveSource::Keys, r);
 }
 
 }  // namespace hl

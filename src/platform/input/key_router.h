@@ -6,18 +6,19 @@
 #include <string>
 
 #include "platform/input/controls_config.h"
+#include "platform/input/driving_input.h"
 #include "platform/input/input.h"
 
 namespace hl {
 
 // Keys are SDL key names in lower case; pad inputs are named per pad (see Controls). Actions
 // whose inputs are held join Input::keys_held, next to the raw key names; a key going down, and
-// an action starting to be held, also join Input::keys_pressed for the frame. The driving input
-// is written only when the keys or pads change it, so on-screen pedals keep control while
-// nothing here is touched.
+// an action starting to be held, also join Input::keys_pressed for the frame. Keys and pads
+// together are one of the driving input's sources (see DrivingInput for how it merges them with
+// the others); within them the strongest input per action counts.
 class KeyRouter {
  public:
-  explicit KeyRouter(Input& input) : input_(input) {}
+  KeyRouter(Input& input, DrivingInput& driving) : input_(input), driving_(driving) {}
 
   // Takes a new map at once: held keys and pad inputs are re-read through it.
   void set_controls(const Controls& controls);
@@ -33,12 +34,12 @@ class KeyRouter {
   void update();
 
   Input& input_;
+  DrivingInput& driving_;
   Controls controls_ = default_controls();
   std::set<std::string> keys_;
   std::map<int, std::map<std::string, float>> pad_values_;
   std::set<std::string> held_actions_;
-  float throttle_ = 0.0f, steer_ = 0.0f;
-  bool handbrake_ = false;
+  DriveReport reported_;
 };
 
 }  // namespace hl

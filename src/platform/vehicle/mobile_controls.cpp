@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/input/driving_input.h"
 #include "platform/scene/object.h"
 
 namespace hl {
@@ -73,11 +74,8 @@ float MobileControls::steering() const {
 }
 
 void MobileControls::write_input() {
-  Input& in = input();
-  in.throttle = (gas_ ? 1.0f : 0.0f) - (brake_ ? 1.0f : 0.0f);
-  in.steer = steering();
-  in.steer_held = control_type() == ControlType::TouchButtons;
-  in.handbrake = handbrake_;
+  driving_input().report(DriveSource::Pedals, {(gas_ ? 1.0f : 0.0f) - (brake_ ? 1.0f : 0.0f), steering(),
+                                               control_type() == ControlType::TouchButtons, handbrake_});
 }
 
 void MobileControls::show_controls(ControlType t) {
@@ -93,10 +91,7 @@ void MobileControls::show_controls(ControlType t) {
 void MobileControls::on_enable() { show_controls(control_type()); }
 
 void MobileControls::on_disable() {
-  Input& in = input();
-  if (gas_ || brake_) in.throttle = 0.0f;
-  if (left_ || right_ || wheel_ != 0.0f || tilt_ != 0.0f) in.steer = 0.0f;
-  if (handbrake_) in.handbrake = false;
+  driving_input().withdraw(DriveSource::Pedals);
   gas_ = brake_ = left_ = right_ = handbrake_ = sensor_ = false;
   wheel_ = tilt_ = 0.0f;
 }
@@ -105,8 +100,7 @@ void MobileControls::update() {
   ControlType t = control_type();
   if (!shown_ || shown_->type != t || shown_->sensor != sensor_) {
     show_controls(t);
-    input().steer = steering();
-    input().steer_held = t == ControlType::TouchButtons;
+    write_input();
   }
   if (t != ControlType::Tilt) return;
   Input& in = input();
@@ -117,8 +111,7 @@ void MobileControls::update() {
   float next = tilt_ + std::clamp(lean - tilt_, -rate, rate);
   if (next == tilt_) return;
   tilt_ = next;
-  in.steer = tilt_;
-  in.steer_held = false;
+  write_input();
 }
 
 }  // namespace hl

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/input/driving_input.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
@@ -324,10 +325,9 @@ void RouteDriver::stop() {
     keys_.reset();
     return;
   }
-  Input& in = input();
-  in.throttle = 0.0f;
-  in.steer = 0.0f;
-  in.handbrake = false;
+  // The truck is handed back at rest: what a script's `drive` held before the run is over too.
+  driving_input().withdraw(DriveSource::Route);
+  driving_input().withdraw(DriveSource::Console);
 }
 
 void RouteDriver::frame(double game_dt, double) {
@@ -338,10 +338,7 @@ void RouteDriver::frame(double game_dt, double) {
     return;
   }
   if (state_ == State::Holding) {
-    Input& in = input();
-    in.throttle = 0.0f;
-    in.steer = 0.0f;
-    in.handbrake = true;
+    driving_input().report(DriveSource::Route, {0.0f, 0.0f, false, true});
     return;
   }
   if (v) drive(*v, static_cast<float>(game_dt));
@@ -548,11 +545,8 @@ void RouteDriver::drive(VehicleController& v, float dt) {
   } else {
     s_ = path_.project(at, s_, 3.0f, 6.0f);
   }
-  Input& in = input();
   if (!v.active_and_enabled() || !body || !body->simulated() || body->kinematic) {
-    in.throttle = 0.0f;
-    in.steer = 0.0f;
-    in.handbrake = false;
+    driving_input().report(DriveSource::Route, {});
     return;
   }
   if (s_ > best_ + kProgress) {
@@ -578,12 +572,11 @@ void RouteDriver::drive(VehicleController& v, float dt) {
       glm::length(glm::vec2(f.x, f.z)) > 1e-4f ? glm::normalize(glm::vec2(f.x, f.z)) : glm::vec2(0.0f, 1.0f);
   const float mps = std::max(0.0f, speed / kKmh);
   const glm::vec2 goal = path_.at(s_ + kLookBase + kLookSeconds * mps);
-  in.steer = pursuit_steer({rear.x, rear.z}, forward, goal, geometry_.wheelbase, v.full_steer_angle());
+  const float steer = pursuit_steer({rear.x, rear.z}, forward, goal, geometry_.wheelbase, v.full_steer_angle());
 
   const float limit = std::min(path_.speed_limit(s_), path_.speed_limit(s_ + kPlanSeconds * mps));
   const float target = std::min(cruise_, limit * kKmh);
-  in.throttle = speed_throttle(speed, target, integral_, dt);
-  in.handbrake = false;
+  driving_input().report(DriveSource::Route, {speed_throttle(speed, target, integral_, dt), steer, false, false});
 }
 
 void RouteDriver::give_up() {

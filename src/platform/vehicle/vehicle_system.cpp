@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/input/driving_input.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/trace/probes.h"
@@ -62,10 +63,8 @@ const bool probes_registered = [] {
     return detail::enum_word(control_type(), {"touch", "wheel", "tilt"});
   };
   p.drive = [](float throttle, float steer) {
-    Input& in = input();
-    in.throttle = std::clamp(throttle, -1.0f, 1.0f);
-    in.steer = std::clamp(steer, -1.0f, 1.0f);
-    in.steer_held = false;
+    driving_input().report(DriveSource::Console,
+                           {std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), false, false});
     return std::string();
   };
   p.placed = [](SceneObject& o) {
