@@ -11,8 +11,8 @@ import json
 import math
 import os
 import struct
-import sys
-import tempfile
+
+import generated_content
 
 WHITE = (0.92, 0.92, 0.92, 1)
 TYRE = (0.08, 0.08, 0.09, 1)
@@ -1142,24 +1142,5 @@ def write_all(out):
     return [name + '.gltf' for name in MODELS]
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    data = os.path.join(here, '..', 'data', 'models')
-    if sys.argv[1:] == ['--check']:
-        # The files in data/ must be what this script writes now: an edit of the script that was
-        # not run, or a hand edit of a file, fails here.
-        with tempfile.TemporaryDirectory() as out:
-            stale = [name for name in write_all(out)
-                     if not os.path.exists(os.path.join(data, name)) or
-                     open(os.path.join(out, name), 'rb').read() != open(os.path.join(data, name), 'rb').read()]
-        for name in stale:
-            print('data/models/' + name + ' differs from what ' + os.path.basename(__file__) + ' writes: run it')
-        if stale:
-            sys.exit(1)
-        print('data/models matches ' + os.path.basename(__file__))
-        return
-    write_all(sys.argv[1] if len(sys.argv) > 1 else data)
-
-
 if __name__ == '__main__':
-    main()
+    generated_content.main('models', write_all, __file__)

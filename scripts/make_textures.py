@@ -7,9 +7,9 @@ Usage: make_textures.py [OUTPUT_DIR | --check]
 import os
 import random
 import struct
-import sys
-import tempfile
 import zlib
+
+import generated_content
 
 SIZE = 256
 
@@ -178,24 +178,5 @@ def write_all(out):
     return [name + '.png' for name, _ in TEXTURES]
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    data = os.path.join(here, '..', 'data', 'textures')
-    if sys.argv[1:] == ['--check']:
-        # The files in data/ must be what this script writes now: an edit of the script that was
-        # not run, or a hand edit of a file, fails here.
-        with tempfile.TemporaryDirectory() as out:
-            stale = [name for name in write_all(out)
-                     if not os.path.exists(os.path.join(data, name)) or
-                     open(os.path.join(out, name), 'rb').read() != open(os.path.join(data, name), 'rb').read()]
-        for name in stale:
-            print('data/textures/' + name + ' differs from what ' + os.path.basename(__file__) + ' writes: run it')
-        if stale:
-            sys.exit(1)
-        print('data/textures matches ' + os.path.basename(__file__))
-        return
-    write_all(sys.argv[1] if len(sys.argv) > 1 else data)
-
-
 if __name__ == '__main__':
-    main()
+    generated_content.main('textures', write_all, __file__)

@@ -1,11 +1,16 @@
-// What another reader of a save file sees, as the next start would: a key's integer value, -1
-// when the file or the key is not there.
+// Save files from outside the store, as another reader or a damaged disk would leave them: a
+// key's integer value as the next start would read it, the file's bytes, and raw SQL on it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+// A key's integer value, -1 when the file or the key is not there.
 inline int on_disk(const std::filesystem::path& p, const char* key) {
   sqlite3* db = nullptr;
   int value = -1;
@@ -19,4 +24,23 @@ inline int on_disk(const std::filesystem::path& p, const char* key) {
   }
   sqlite3_close(db);
   return value;
+}
+
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void exec_sql(const std::filesystem::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
 }
