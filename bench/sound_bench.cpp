@@ -7,14 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include "driving/timer_test.h"
-#include "driving/truck_load.h"
+#include "driving_start.h"
 #include "frontend/sound_backend.h"
-#include "menu/main_menu.h"
 #include "platform/audio/audio.h"
-#include "platform/engine.h"
-#include "platform/scene/object.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace {
@@ -27,16 +22,7 @@ void BM_SoundMixingWhileDriving(benchmark::State& state) {
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);
   ::setenv("HAULAGE_SOUND_STEP", "1", 1);
   hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
-  MainMenu::levelNo = 1;
-  engine.scenes->open_now("GamePlay");
-  engine.run_frame(1.0 / 60);
-  TruckLoad::Instance->TruckSelectionMethod();
-  hl::SceneObject& truck = *TruckLoad::Instance->Player;
-  const glm::vec3 spawn = truck.position();
-  const glm::quat heading = truck.rotation();
-  TimerTest::Instance->timer = 1e9;
-  engine.input.throttle = 1.0f;
-  engine.input.steer = 0.2f;
+  auto [truck, spawn, heading] = start_driving(engine, 1);
   hl::SoundBackend sound(HAULAGE_BENCH_DATA);
   if (!sound.open() || sound.step_seconds() <= 0) {
     state.SkipWithError("no audio device in step with the game");

@@ -403,21 +403,28 @@ void RouteDriver::report(const char* how) {
   engine().trace.record("console", {label_, text});
 }
 
+// The route on the ground, taken up from where the truck stands.
+void RouteDriver::build_path(glm::vec2 at) {
+  std::vector<glm::vec2> ground;
+  for (const Point& point : points_) ground.emplace_back(point.position.x, point.position.z);
+  path_ = RoutePath(ground, at, RoutePath::Limits{});
+  s_ = best_ = path_.project(at);
+  last_at_ = at;
+  built_ = true;
+}
+
+// False while a mission holds the truck, or its controller or body is off.
+bool RouteDriver::can_move(const VehicleController& v, const RigidBody* body) {
+  return v.active_and_enabled() && body && body->simulated() && !body->kinematic;
+}
+
 void RouteDriver::drive_keys(VehicleController& v, float dt) {
   SceneObject& o = v.scene_object();
   const auto* body = o.get<RigidBody>();
   const glm::vec3 p = o.position();
   const glm::vec2 at{p.x, p.z};
-  if (!built_) {
-    std::vector<glm::vec2> ground;
-    for (const Point& point : points_) ground.emplace_back(point.position.x, point.position.z);
-    path_ = RoutePath(ground, at, RoutePath::Limits{});
-    s_ = best_ = path_.project(at);
-    last_at_ = at;
-    built_ = true;
-  }
-  const bool can_move = v.active_and_enabled() && body && body->simulated() && !body->kinematic;
-  if (!can_move) {
+  if (!built_) build_path(at);
+  if (!can_move(v, body)) {
     // A mission holds the truck: hands off the keys, and what was seen before no longer holds.
     release_keys();
     seen_.clear();
@@ -536,16 +543,11 @@ void RouteDriver::drive(VehicleController& v, float dt) {
   const auto* body = o.get<RigidBody>();
   const glm::vec3 p = o.position();
   const glm::vec2 at{p.x, p.z};
-  if (!built_) {
-    std::vector<glm::vec2> ground;
-    for (const Point& point : points_) ground.emplace_back(point.position.x, point.position.z);
-    path_ = RoutePath(ground, at, RoutePath::Limits{});
-    s_ = best_ = path_.project(at);
-    built_ = true;
-  } else {
+  if (!built_)
+    build_path(at);
+  else
     s_ = path_.project(at, s_, 3.0f, 6.0f);
-  }
-  if (!v.active_and_enabled() || !body || !body->simulated() || body->kinematic) {
+  if (!can_move(v, body)) {
     driving_input().report(DriveSource::Route, {});
     return;
   }

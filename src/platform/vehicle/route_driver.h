@@ -14,6 +14,7 @@
 
 namespace hl {
 
+class RigidBody;
 class VehicleController;
 
 // A route on the ground plane (x, z) with its corners rounded so a truck can drive it, sampled
@@ -133,8 +134,8 @@ class RouteDriver : public EngineSystem {
     float full_angle = 0.0f;
     float s = 0.0f;  // along the path
   };
-  // Where the vehicle is along the path now; false while it cannot move.
-  bool locate(VehicleController& v, float dt);
+  void build_path(glm::vec2 at);
+  static bool can_move(const VehicleController& v, const RigidBody* body);
   void drive(VehicleController& v, float dt);
   void drive_keys(VehicleController& v, float dt);
   void watch_contacts(VehicleController& v);
