@@ -1,6 +1,7 @@
 #include "menu/ghost_switch.h"
 
 #include "core/keys.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 
@@ -17,14 +18,14 @@ std::string GhostSwitch::content_error() const {
 }
 
 void GhostSwitch::on_enable() {
-  const bool off = hl::prefs().get_int(haulage::key::ghost_setting) == 1;
+  const bool off = context().prefs.get_int(haulage::key::ghost_setting) == 1;
   OnMark->set_active(!off);
   OffMark->set_active(off);
 }
 
 void GhostSwitch::SetGhosts(int off) {
   if (off != 0 && off != 1) return;
-  hl::prefs().set_int(haulage::key::ghost_setting, off);
+  context().prefs.set_int(haulage::key::ghost_setting, off);
   OnMark->set_active(off == 0);
   OffMark->set_active(off == 1);
 }

@@ -4,6 +4,7 @@
 
 #include "core/keys.h"
 #include "menu/main_menu.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/store/prefs.h"
@@ -40,7 +41,7 @@ void LevelStars::on_enable() { Refresh(); }
 void LevelStars::start() {
   for (int i = 0; i < Buttons->child_count(); ++i) {
     const hl::ObjectRef button = Buttons->child_ref(i);
-    hl::SceneObject& row = hl::world().create("Stars", button, button->scene_index());
+    hl::SceneObject& row = context().world.create("Stars", button, button->scene_index());
     hl::Text& text = row.add<hl::Text>();
     text.rect = rowRect;
     text.font_size = font_size;
@@ -53,7 +54,7 @@ void LevelStars::start() {
 void LevelStars::Refresh() {
   const int mode = static_cast<int>(MainMenu::myMode);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const int stars = std::clamp(hl::prefs().get_int(haulage::key::stars(static_cast<int>(i) + 1, mode)), 0, 3);
+    const int stars = std::clamp(context().prefs.get_int(haulage::key::stars(static_cast<int>(i) + 1, mode)), 0, 3);
     // A level never finished in this mode shows no row at all.
     if (hl::Text* text = rows_[i].get()) text->set_text(stars > 0 ? haulage::star_row(stars) : "");
   }

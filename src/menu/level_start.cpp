@@ -5,6 +5,7 @@
 #include "menu/main_menu.h"
 #include "menu/panels.h"
 #include "platform/ads/ad_service.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 
@@ -42,7 +43,7 @@ hl::Task MainMenu::ActiveInterstitial() {
 }
 
 void MainMenu::StartGame() {
-  hl::prefs().set_int(haulage::key::start_panel, 1);
+  context().prefs.set_int(haulage::key::start_panel, 1);
   panel(kStartPanel).set_active(false);
   panel(kHomePanel).set_active(true);
 }

@@ -8,9 +8,12 @@
 #include "core/level_table.h"
 #include "core/services.h"
 #include "menu/panels.h"
-#include "platform/engine.h"
+#include "platform/audio/audio.h"
+#include "platform/device/device.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_system.h"
 
@@ -122,13 +125,13 @@ void MainMenu::on_enable() {
 }
 
 void MainMenu::start() {
-  hl::Prefs& prefs = hl::prefs();
-  hl::Device& device = hl::device();
+  hl::Prefs& prefs = context().prefs;
+  hl::Device& device = context().device;
   float& master = hl::audio().master_volume;
   LoadValues();
   device.cursor_visible = true;
   device.cursor_locked = false;
-  hl::engine().clock.set_scale(1.0);
+  context().clock.set_scale(1.0);
   SoundSlider->set_value(prefs.get_float(haulage::key::sound_volume, ButtonsSound->volume));
   MusicSlider->set_value(prefs.get_float(haulage::key::music_volume, MusicSound->volume));
 
@@ -162,7 +165,7 @@ void MainMenu::start() {
 }
 
 void MainMenu::update() {
-  TotalScore = hl::prefs().get_int(haulage::key::coins);
+  TotalScore = context().prefs.get_int(haulage::key::coins);
   totalCoins->set_text(std::to_string(TotalScore) + "$");
   ButtonsSound->volume = SoundSlider->value();
   MusicSound->volume = MusicSlider->value();
@@ -254,7 +257,7 @@ void MainMenu::MenuSelection(std::string command) {
          m.panel(kSettingsPanel).set_active(false);
          m.panel(kHomePanel).set_active(true);
          haulage::change_banner(haulage::kBannerHome);
-         m.GameQuality(hl::prefs().get_int(haulage::key::quality_index));
+         m.GameQuality(m.context().prefs.get_int(haulage::key::quality_index));
        }},
       {"missions", [](MainMenu& m) { m.panel(kSettingsPanel).set_active(true); }},
       {"agree",
@@ -271,7 +274,7 @@ void MainMenu::MenuSelection(std::string command) {
          haulage::change_banner(haulage::kBannerPanel);
          haulage::log_event("Exit");
        }},
-      {"yes", [](MainMenu&) { hl::device().quit(); }},
+      {"yes", [](MainMenu& m) { m.context().device.quit(); }},
       {"no",
        [](MainMenu& m) {
          m.panel(kQuitPanel).set_active(false);
@@ -285,9 +288,9 @@ void MainMenu::MenuSelection(std::string command) {
       {"touch", [](MainMenu&) { hl::set_control_type(hl::ControlType::TouchButtons); }},
       {"steer", [](MainMenu&) { hl::set_control_type(hl::ControlType::SteeringWheel); }},
       {"tilt", [](MainMenu&) { hl::set_control_type(hl::ControlType::Tilt); }},
-      {"rateus", [](MainMenu&) { hl::device().open_url(haulage::web_address("store_page")); }},
-      {"more", [](MainMenu&) { hl::device().open_url(haulage::web_address("developer_page")); }},
-      {"policy", [](MainMenu&) { hl::device().open_url(haulage::web_address("privacy_policy")); }},
+      {"rateus", [](MainMenu& m) { m.context().device.open_url(haulage::web_address("store_page")); }},
+      {"more", [](MainMenu& m) { m.context().device.open_url(haulage::web_address("developer_page")); }},
+      {"policy", [](MainMenu& m) { m.context().device.open_url(haulage::web_address("privacy_policy")); }},
   };
 
   std::string text = normalised(command);

@@ -3,6 +3,7 @@
 #include "menu/main_menu.h"
 #include "platform/ads/ad_service.h"
 #include "platform/device/device.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
@@ -16,7 +17,7 @@ std::string reward_key(int truck) { return haulage::key::per_truck(haulage::key:
 }  // namespace
 
 void MainMenu::CheckCarAdNo() {
-  hl::Prefs& prefs = hl::prefs();
+  hl::Prefs& prefs = context().prefs;
   if (prefs.get_int(haulage::key::car_reward_ad) != 0) return;
   for (int truck = 0; truck < 3; ++truck) prefs.set_int(reward_key(truck), GiveRewardAdNo.at(truck));
   prefs.set_int(haulage::key::car_reward_ad, 1);
@@ -24,7 +25,7 @@ void MainMenu::CheckCarAdNo() {
 
 void MainMenu::CheckRewardADNo() {
   int& left = GiveRewardAdNo.at(carNumber);
-  left = hl::prefs().get_int(reward_key(carNumber));
+  left = context().prefs.get_int(reward_key(carNumber));
   RewardAdText->set_text(std::to_string(left));
 }
 
@@ -57,7 +58,7 @@ void MainMenu::VSGiveCarReward() {
     CheckRewardADNo();
     return;
   }
-  hl::prefs().set_int(haulage::key::per_truck(haulage::key::buy_vehicle, carNumber), 1);
+  context().prefs.set_int(haulage::key::per_truck(haulage::key::buy_vehicle, carNumber), 1);
   CheckCarPurchase();
 }
 
@@ -65,7 +66,7 @@ void MainMenu::GiveFreeReward() { haulage::key::add(haulage::key::coins, kFreeCo
 
 void MainMenu::RewardFail() { AdnotavailPanel->set_active(true); }
 
-void MainMenu::Ad(std::string address) { hl::device().open_url(address); }
+void MainMenu::Ad(std::string address) { context().device.open_url(address); }
 
 hl::Task MainMenu::SetOffCongPanel() {
   CongrtsCarUnlockText->set_active(true);

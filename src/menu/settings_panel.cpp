@@ -7,6 +7,7 @@
 #include "menu/main_menu.h"
 #include "menu/panels.h"
 #include "platform/device/device.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
@@ -40,12 +41,12 @@ void MainMenu::VolumeSlider(float volume) {
 }
 
 void MainMenu::SaveVolumeButn() {
-  hl::prefs().set_float(haulage::key::master_volume, volumeSlider->value());
+  context().prefs.set_float(haulage::key::master_volume, volumeSlider->value());
   LoadValues();
 }
 
 void MainMenu::LoadValues() {
-  float v = hl::prefs().get_float(haulage::key::master_volume, 0.0f);
+  float v = context().prefs.get_float(haulage::key::master_volume, 0.0f);
   volumeSlider->set_value(v);
   hl::audio().master_volume = v;
 }
@@ -53,8 +54,8 @@ void MainMenu::LoadValues() {
 void MainMenu::GameQuality(int QNum) {
   QIndex = QNum;
   show_one_of({LowBG, MediumBG, HighBG}, QIndex);
-  hl::device().quality_level = QIndex;
-  hl::prefs().set_int(haulage::key::quality_index, QIndex);
+  context().device.quality_level = QIndex;
+  context().prefs.set_int(haulage::key::quality_index, QIndex);
 }
 
 void MainMenu::GameControls(int CNum) {
@@ -71,13 +72,13 @@ void MainMenu::SoundControl(int SoundIndex) {
 }
 
 void MainMenu::SettingSave() {
-  hl::Prefs& prefs = hl::prefs();
+  hl::Prefs& prefs = context().prefs;
   prefs.set_float(haulage::key::sound_volume, SoundSlider->value());
   prefs.set_float(haulage::key::music_volume, MusicSlider->value());
   prefs.set_int(haulage::key::quality_index, QIndex);
   prefs.set_int(haulage::key::control_index, CIndex);
   prefs.set_int(haulage::key::sound_setting, SIndex);
-  hl::device().quality_level = QIndex;
+  context().device.quality_level = QIndex;
   if (CIndex >= 0 && CIndex <= 2) hl::set_control_type(control_type_of(CIndex));
   SettingsPanel->set_active(false);
   panel(kSettingsPanel).set_active(false);
@@ -88,7 +89,7 @@ void MainMenu::SettingSave() {
 // Closing without saving puts the sound switch, the control marks and the quality back
 // to the stored keys; the sliders keep where they were moved.
 void MainMenu::SettingOffBtn() {
-  hl::Prefs& prefs = hl::prefs();
+  hl::Prefs& prefs = context().prefs;
   SettingsPanel->set_active(false);
   bool off = prefs.get_int(haulage::key::sound_setting) == 1;
   hl::audio().master_volume = off ? 0.0f : 1.0f;
@@ -99,7 +100,7 @@ void MainMenu::SettingOffBtn() {
   haulage::change_banner(haulage::kBannerHome);
 }
 
-void MainMenu::CarSimulator() { hl::device().open_url(haulage::web_address("cross_promotion")); }
+void MainMenu::CarSimulator() { context().device.open_url(haulage::web_address("cross_promotion")); }
 
 void MainMenu::FpsOn() {
   ++FpsIndex;

@@ -1,5 +1,6 @@
 #include "core/keys.h"
 #include "menu/main_menu.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
@@ -54,8 +55,8 @@ void MainMenu::BuyMethod() {
     return;
   }
   TotalScore -= TotalCarPrice[carNumber];
-  hl::prefs().set_int(haulage::key::per_truck(haulage::key::buy_vehicle, carNumber), 1);
-  hl::prefs().set_int(haulage::key::coins, TotalScore);
+  context().prefs.set_int(haulage::key::per_truck(haulage::key::buy_vehicle, carNumber), 1);
+  context().prefs.set_int(haulage::key::coins, TotalScore);
   totalCoins->set_text(std::to_string(TotalScore) + "$");
   TotalCarPrice[carNumber] = 0;
   CoinsCars->set_text(std::to_string(TotalCarPrice[carNumber]) + "$");

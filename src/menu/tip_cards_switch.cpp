@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "platform/ads/ad_service.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 
@@ -12,11 +13,11 @@ HL_DECLARE(TipCardsSwitch) {
       .op("Choose", &TipCardsSwitch::Choose);
 }
 
-void TipCardsSwitch::on_enable() { show_marks(hl::prefs().get_int(haulage::key::tip_cards_off) == 1); }
+void TipCardsSwitch::on_enable() { show_marks(context().prefs.get_int(haulage::key::tip_cards_off) == 1); }
 
 void TipCardsSwitch::Choose(int choice) {
   const bool off = choice == 1;
-  hl::prefs().set_int(haulage::key::tip_cards_off, off ? 1 : 0);
+  context().prefs.set_int(haulage::key::tip_cards_off, off ? 1 : 0);
   show_marks(off);
   if (hl::AdService::Instance) hl::AdService::Instance->refresh_cards();
 }

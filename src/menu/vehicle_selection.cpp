@@ -1,6 +1,7 @@
 #include "menu/vehicle_selection.h"
 
 #include "core/keys.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
@@ -37,13 +38,13 @@ std::string VehicleSelection::content_error() const {
 void VehicleSelection::on_enable() { TotalCars.at(CarIndex)->set_active(true); }
 
 void VehicleSelection::update() {
-  TotalScore = hl::prefs().get_int(haulage::key::score);
+  TotalScore = context().prefs.get_int(haulage::key::score);
   TotalScoreText->set_text(std::to_string(TotalScore) + "$");
   Lock->set_active(true);
   CarBuy->set_active(true);
   Play->set_active(false);
   CarLock = true;
-  if (CarIndex == 0 || (CarIndex >= 1 && CarIndex <= 4 && hl::prefs().get_int(buy_key(CarIndex)) == 1)) {
+  if (CarIndex == 0 || (CarIndex >= 1 && CarIndex <= 4 && context().prefs.get_int(buy_key(CarIndex)) == 1)) {
     Lock->set_active(false);
     CarBuy->set_active(false);
     Play->set_active(true);
@@ -70,7 +71,7 @@ void VehicleSelection::PlayBtn() {
   if (CarLock)
     NoCashPanel->set_active(true);
   else
-    hl::prefs().set_int(haulage::key::vehicle, CarIndex);
+    context().prefs.set_int(haulage::key::vehicle, CarIndex);
 }
 
 void VehicleSelection::BuyBtn() {
@@ -80,13 +81,13 @@ void VehicleSelection::BuyBtn() {
     return;
   }
   TotalScore -= TotalCarPrice[CarIndex];
-  hl::prefs().set_int(buy_key(CarIndex), 1);
-  hl::prefs().set_int(haulage::key::score, TotalScore);
+  context().prefs.set_int(buy_key(CarIndex), 1);
+  context().prefs.set_int(haulage::key::score, TotalScore);
   TotalScoreText->set_text(std::to_string(TotalScore) + "$");
   TotalCarPrice[CarIndex] = 0;
   CarPriceText->set_text(std::to_string(TotalCarPrice[CarIndex]) + "$");
 }
 
 void VehicleSelection::BuyAllCars() {
-  for (int truck = 0; truck <= 4; ++truck) hl::prefs().set_int(buy_key(truck), 1);
+  for (int truck = 0; truck <= 4; ++truck) context().prefs.set_int(buy_key(truck), 1);
 }
