@@ -13,6 +13,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
@@ -205,7 +206,7 @@ void GamePlay::LevelComplete() {
   if (result_given_) return;
   result_given_ = true;
   if (MainMenu::myMode == MainMenu::mode::parking) {
-    hl::Prefs& prefs = hl::prefs();
+    hl::Prefs& prefs = context().prefs;
     if (prefs.get_int(haulage::key::levels) < MainMenu::levelNo + 1)
       prefs.set_int(haulage::key::levels, MainMenu::levelNo + 1);
   }

@@ -9,11 +9,13 @@
 #include "effects/silencer_smoke.h"
 #include "menu/main_menu.h"
 #include "platform/anim/animator.h"
-#include "platform/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
+#include "platform/scene/world.h"
 #include "platform/store/prefs.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/dashboard.h"
@@ -107,7 +109,7 @@ void GamePlay::ChangeControl() {
 }
 
 void GamePlay::SwitchControls() {
-  hl::Prefs& prefs = hl::prefs();
+  hl::Prefs& prefs = context().prefs;
   switch (prefs.get_int(haulage::key::control)) {
     case 0:
       prefs.set_int(haulage::key::control, 1);
@@ -180,7 +182,7 @@ void GamePlay::SpeedBarWapis() {
 }
 
 void GamePlay::SpeedArrowAnim() {
-  SpeedArrow->scene_object().rotate(kScreenAxis, static_cast<float>(180.0 * hl::engine().clock.scale()));
+  SpeedArrow->scene_object().rotate(kScreenAxis, static_cast<float>(180.0 * context().clock.scale()));
 }
 
 void GamePlay::speediNCRZ() {
@@ -229,7 +231,7 @@ void GamePlay::OnGearLever(int position) { rear_view(position == static_cast<int
 
 hl::ChaseCamera* GamePlay::chase_camera() const {
   if (hl::ChaseCamera* own = scene_object().get<hl::Dashboard>()->chase_camera.get()) return own;
-  return hl::world().find<hl::ChaseCamera>();
+  return context().world.find<hl::ChaseCamera>();
 }
 
 void GamePlay::OnCamera(int position) {

@@ -2,8 +2,10 @@
 
 #include "driving/game_play.h"
 #include "platform/anim/animator.h"
-#include "platform/engine.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
+#include "platform/scene/world.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -29,7 +31,7 @@ void GamePlay::MusicBarWapis() {
 }
 
 void GamePlay::MusicArrowAnim() {
-  MusicArrow->scene_object().rotate(kScreenAxis, static_cast<float>(180.0 * hl::engine().clock.scale()));
+  MusicArrow->scene_object().rotate(kScreenAxis, static_cast<float>(180.0 * context().clock.scale()));
 }
 
 void GamePlay::MusicNextBtn() {
@@ -71,7 +73,7 @@ void GamePlay::MusicPauseBtn() {
 }
 
 void GamePlay::SongPlay() {
-  hl::SoundSource* songs = hl::world().find_with_tag("Songs")->get<hl::SoundSource>();
+  hl::SoundSource* songs = context().world.find_with_tag("Songs")->get<hl::SoundSource>();
   songs->set_enabled(playpause);
   playpause = !playpause;
 }

@@ -7,6 +7,7 @@
 #include "core/level_table.h"
 #include "driving/timer_test.h"
 #include "menu/main_menu.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store.h"
@@ -63,8 +64,8 @@ void GhostRun::awake() {
 }
 
 void GhostRun::start() {
-  if (hl::prefs().get_int(haulage::key::ghost_setting) == 1) return;
-  const std::filesystem::path& save = hl::prefs().store().path();
+  if (context().prefs.get_int(haulage::key::ghost_setting) == 1) return;
+  const std::filesystem::path& save = context().prefs.store().path();
   if (save.empty()) return;
   const std::filesystem::path file = haulage::ghost_file(save, recording_.level, recording_.mode);
   std::string why;
@@ -117,7 +118,7 @@ void GhostRun::play(double time) {
 }
 
 void GhostRun::keep_as_best(double seconds) {
-  const std::filesystem::path& save = hl::prefs().store().path();
+  const std::filesystem::path& save = context().prefs.store().path();
   if (save.empty()) return;
   const std::filesystem::path file = haulage::ghost_file(save, recording_.level, recording_.mode);
   std::error_code ec;

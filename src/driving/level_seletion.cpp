@@ -11,6 +11,7 @@
 #include "core/services.h"
 #include "menu/main_menu.h"
 #include "platform/ads/ad_service.h"
+#include "platform/scene/context.h"
 #include "platform/scene/errors.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
@@ -59,7 +60,7 @@ int played_index(const std::vector<hl::PrefabFile>& levels) {
 // A file that cannot be read is left for awake to report.
 void LevelSeletion::preload() {
   try {
-    hl::scenes().builder().document(levels[std::max(0, played_index(levels))].file);
+    context().scenes.builder().document(levels[std::max(0, played_index(levels))].file);
   } catch (const hl::ContentError&) {
   }
 }
@@ -78,11 +79,11 @@ void LevelSeletion::selectLevel() {
     index = 0;
   }
   try {
-    level_ = hl::scenes().instantiate(levels[index], GameManager->position(), GameManager->rotation());
+    level_ = context().scenes.instantiate(levels[index], GameManager->position(), GameManager->rotation());
     aim_intro_camera();
   } catch (const hl::ContentError& e) {
     std::fprintf(stderr, "haulage: level %d cannot be played: %s; back to the menu\n", index + 1, e.what());
-    hl::scenes().open("MainMenu");
+    context().scenes.open("MainMenu");
   }
 }
 
@@ -109,7 +110,7 @@ void LevelSeletion::aim_intro_camera() {
 void LevelSeletion::start() {
   // The desktop cards have tips for particular levels (how coupling works, before level 1's).
   if (hl::AdService::Instance) hl::AdService::Instance->set_card_context("level" + std::to_string(MainMenu::levelNo));
-  hl::Prefs& prefs = hl::prefs();
+  hl::Prefs& prefs = context().prefs;
   SoundSlider->set_value(prefs.get_float(haulage::key::sound_volume, ButtonsSound->volume));
   switch (prefs.get_int(haulage::key::control_index)) {
     case 0:

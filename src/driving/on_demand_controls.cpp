@@ -1,6 +1,7 @@
 #include "driving/on_demand_controls.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/ui/widgets.h"
 
@@ -9,7 +10,7 @@ HL_DECLARE(OnDemandControls) {
 }
 
 void OnDemandControls::update() {
-  const bool keys = hl::input().keys_last;
+  const bool keys = context().input.keys_last;
   if (keys != hidden_) show(!keys);
 }
 

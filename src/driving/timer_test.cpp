@@ -7,8 +7,9 @@
 #include "core/level_table.h"
 #include "driving/game_play.h"
 #include "menu/main_menu.h"
-#include "platform/engine.h"
+#include "platform/scene/context.h"
 #include "platform/scene/errors.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 
 hl::Ref<TimerTest> TimerTest::Instance;
@@ -84,7 +85,7 @@ void TimerTest::LevelsTimer() {
 
 void TimerTest::update() {
   if (TimerStart) {
-    const hl::Clock& clock = hl::engine().clock;
+    const hl::Clock& clock = context().clock;
     if (started_at_ < 0.0) started_at_ = clock.game_time() - clock.delta_time();
     last_running_at_ = clock.game_time();
     timer -= clock.delta_time();
@@ -110,12 +111,12 @@ double TimerTest::seconds_taken() const {
   return started_at_ < 0.0 ? 0.0 : std::max(0.0, last_running_at_ - started_at_);
 }
 
-double TimerTest::elapsed() const { return started_at_ < 0.0 ? 0.0 : hl::engine().clock.game_time() - started_at_; }
+double TimerTest::elapsed() const { return started_at_ < 0.0 ? 0.0 : context().clock.game_time() - started_at_; }
 
 std::string TimerTest::time_taken() const { return haulage::minutes_seconds(seconds_taken()); }
 
 hl::Task TimerTest::loadFail() {
-  hl::engine().clock.set_scale(0.0);
+  context().clock.set_scale(0.0);
   GamePlay::Instance->LevelFail();
   co_await hl::game_seconds(kFailPanelHold);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "menu/main_menu.h"
+#include "platform/scene/context.h"
 #include "platform/scene/object.h"
 #include "platform/scene/world.h"
 #include "platform/vehicle/mobile_controls.h"
@@ -52,10 +53,10 @@ void TruckLoad::TruckSelectionMethod() {
   Control->set_active(true);
   Cam->set_active(true);
   Player = truck;
-  hl::SceneObject& marker = hl::world().find<VehicleLoader>()->scene_object();
+  hl::SceneObject& marker = context().world.find<VehicleLoader>()->scene_object();
   Player->set_position(marker.position());
   Player->set_rotation(marker.rotation());
-  hl::world().find<hl::MobileControls>()->set_enabled(true);
+  context().world.find<hl::MobileControls>()->set_enabled(true);
 }
 
 void LvlRequirements::awake() { instance = hl::Ref<LvlRequirements>(this); }
