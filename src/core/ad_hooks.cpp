@@ -2,6 +2,7 @@
 
 #include "platform/ads/analytics.h"
 #include "platform/device/device.h"
+#include "platform/scene/context.h"
 
 HL_DECLARE(AnalyticsStartup) {
   return hl::declare<AnalyticsStartup>("AnalyticsStartup")
@@ -25,7 +26,7 @@ HL_DECLARE(RevenueTracking) {
 }
 
 void AnalyticsStartup::start() {
-  if (hl::device().platform != "iphone") hl::AnalyticsService::Instance->start_analytics();
+  if (context().device.platform != "iphone") hl::AnalyticsService::Instance->start_analytics();
 }
 
 void AnalyticsStartup::OnTrackingNotDetermined() { hl::AnalyticsService::Instance->start_analytics(); }

@@ -1,9 +1,10 @@
 #include "core/boot.h"
 
 #include "core/keys.h"
-#include "platform/engine.h"
+#include "platform/scene/context.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
+#include "platform/time/clock.h"
 
 HL_DECLARE(DummySplash) { return hl::declare<DummySplash>("DummySplash"); }
 HL_DECLARE(SceneLoad) { return hl::declare<SceneLoad>("SceneLoad"); }
@@ -20,20 +21,20 @@ HL_DECLARE(LoadingScreen) {
       .op("ScenAaana", &LoadingScreen::ScenAaana);
 }
 
-void DummySplash::start() { hl::scenes().open("SplashScene"); }
+void DummySplash::start() { context().scenes.open("SplashScene"); }
 
-void SceneLoad::start() { hl::scenes().open(1); }
+void SceneLoad::start() { context().scenes.open(1); }
 
 void FixSplash::start() { start_sequence(UpdateSplash()); }
 
 hl::Task FixSplash::UpdateSplash() {
   co_await hl::game_seconds(7);
-  hl::scenes().open(hl::scenes().active_index() + 1);
+  context().scenes.open(context().scenes.active_index() + 1);
 }
 
 void Splash::start() {
-  hl::engine().clock.set_scale(1.0);
-  hl::Prefs& prefs = hl::prefs();
+  context().clock.set_scale(1.0);
+  hl::Prefs& prefs = context().prefs;
   if (prefs.get_int(haulage::key::give_reward) == 0) prefs.set_int(haulage::key::give_reward, 1);
   if (prefs.get_int(haulage::key::give_reward) == 1) {
     haulage::key::add(haulage::key::coins, 500);
@@ -42,20 +43,20 @@ void Splash::start() {
 }
 
 void LoadingScreen1::start() {
-  hl::prefs().set_float(haulage::key::master_volume, 1.0f);
-  hl::scenes().prepare("MainMenu");
+  context().prefs.set_float(haulage::key::master_volume, 1.0f);
+  context().scenes.prepare("MainMenu");
   MoveToMainMenu();
 }
 
 void LoadingScreen1::MoveToMainMenu() { invoke("ScenLoading", 6); }
 
-void LoadingScreen1::ScenLoading() { hl::scenes().open("MainMenu"); }
+void LoadingScreen1::ScenLoading() { context().scenes.open("MainMenu"); }
 
 void LoadingScreen::start() {
-  hl::scenes().prepare("GamePlay");
+  context().scenes.prepare("GamePlay");
   MoveToGameplay();
 }
 
 void LoadingScreen::MoveToGameplay() { invoke("ScenAaana", 3); }
 
-void LoadingScreen::ScenAaana() { hl::scenes().open("GamePlay"); }
+void LoadingScreen::ScenAaana() { context().scenes.open("GamePlay"); }

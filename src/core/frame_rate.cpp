@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/device/device.h"
+#include "platform/scene/context.h"
 #include "platform/scene/run_single.h"
+#include "platform/time/clock.h"
 #include "platform/ui/widgets.h"
 
 hl::Ref<FPSSettings> FPSSettings::instance;
@@ -32,7 +34,7 @@ void FPSSettings::awake() {
 }
 
 void FPSSettings::SetFPS() {
-  hl::Device& device = hl::device();
+  hl::Device& device = context().device;
   DeviceRam = static_cast<float>(device.system_memory_mb);
   device.target_frame_rate = DeviceRam <= 3000.0f ? -1 : device.refresh_rate;
   device.sleep_timeout = -1;
@@ -40,14 +42,14 @@ void FPSSettings::SetFPS() {
   DisableLogging();
 }
 
-void FPSSettings::DisableLogging() { hl::device().debug_log_enabled = false; }
+void FPSSettings::DisableLogging() { context().device.debug_log_enabled = false; }
 
 void FpsChecker::awake() { hl::keep_first_instance(*this, instance); }
 
 void FpsChecker::start() { timeleft = updateInterval; }
 
 void FpsChecker::update() {
-  const hl::Clock& clock = hl::engine().clock;
+  const hl::Clock& clock = context().clock;
   // A paused frame has no game time: it neither advances the interval nor has a rate.
   if (clock.delta_time() <= 0.0) return;
   timeleft -= clock.delta_time();
