@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A key's integer value, -1 when the file or the key is not there.
 inline int on_disk(const std::filesystem::path& p, const char* key) {
@@ -44,3 +49,31 @@ inline void exec_sql(const std::filesystem::path& p, const char* sql) {
   sqlite3_free(err);
   sqlite3_close(db);
 }
+
+// A fresh folder for a save file, removed afterwards, and the store's warnings collected.
+class SaveFolderTest : public ::testing::Test {
+ protected:
+  explicit SaveFolderTest(const char* name) : name_(name) {}
+  void SetUp() override {
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / (std::string("haulage-") + name_ + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  std::filesystem::path save() const { return dir_ / "save.db"; }
+  std::filesystem::path last_good() const { return dir_ / "save.db.last-good"; }
+  std::function<void(const std::string&)> collect() {
+    return [this](const std::string& w) { warnings_.push_back(w); };
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::string> warnings_;
+
+ private:
+  const char* name_;
+};

@@ -22,24 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StoreRepairTest : public ::testing::Test {
+class StoreRepairTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "haulage-repair-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  StoreRepairTest() : SaveFolderTest("repair") {}
 
-  fs::path save() const { return dir_ / "save.db"; }
-  fs::path last_good() const { return dir_ / "save.db.last-good"; }
   fs::path older_good() const { return dir_ / "save.db.last-good-2"; }
-  hl::Store::Warn collect() {
-    return [this](const std::string& w) { warnings_.push_back(w); };
-  }
 
   // A clean session that leaves `keys` mission keys and 22,345 coins, then a clean open, so
   // that the save and both copies hold those values.
@@ -61,9 +48,6 @@ class StoreRepairTest : public ::testing::Test {
     EXPECT_EQ(store.get_float("fuel"), 0.75f);
     for (int i = 0; i < keys; ++i) ASSERT_EQ(store.get_int("mission/" + std::to_string(i), -1), i) << i;
   }
-
-  fs::path dir_;
-  std::vector<std::string> warnings_;
 };
 
 // --- The checksum over the rows ---------------------------------------------------

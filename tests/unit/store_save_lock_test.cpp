@@ -23,20 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaveLockTest : public ::testing::Test {
+class SaveLockTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "haulage-lock-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-    dir_ = tmpl;
-  }
+  SaveLockTest() : SaveFolderTest("lock") {}
   void TearDown() override {
     if (first_ > 0) {
       kill(first_, SIGKILL);
       waitpid(first_, nullptr, 0);
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SaveFolderTest::TearDown();
   }
   fs::path save() const { return dir_ / "saves" / "save.db"; }
 
@@ -77,7 +72,6 @@ class SaveLockTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
   pid_t first_ = -1;
 };
 

@@ -31,26 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "haulage-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path save() const { return dir_ / "save.db"; }
-  fs::path last_good() const { return dir_ / "save.db.last-good"; }
-  hl::Store::Warn collect() {
-    return [this](const std::string& w) { warnings_.push_back(w); };
-  }
-
-  fs::path dir_;
-  std::vector<std::string> warnings_;
+  StoreTest() : SaveFolderTest("store") {}
 };
 
 bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }

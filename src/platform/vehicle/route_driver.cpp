@@ -599,30 +599,31 @@ void RouteDriver::give_up() {
 
 namespace {
 
+// The route's children in order, or what stops a follow of it.
+std::string route_points(const RouteDriver* driver, const SceneObject& route, std::vector<RouteDriver::Point>& points) {
+  if (!driver) return "there is no route driver in this build";
+  if (route.child_count() == 0) return "'" + route.name() + "' has no children to drive through";
+  for (int i = 0; i < route.child_count(); ++i) {
+    const SceneObject& c = route.child(i);
+    points.push_back({c.position(), c.name()});
+  }
+  return {};
+}
+
 const bool probes_registered = [] {
   Probes& p = Probes::get();
   p.follow = [](SceneObject& route, float kmh, const std::string& label) -> std::string {
     RouteDriver* driver = RouteDriver::current();
-    if (!driver) return "there is no route driver in this build";
-    if (route.child_count() == 0) return "'" + route.name() + "' has no children to drive through";
     std::vector<RouteDriver::Point> points;
-    for (int i = 0; i < route.child_count(); ++i) {
-      const SceneObject& c = route.child(i);
-      points.push_back({c.position(), c.name()});
-    }
+    if (std::string error = route_points(driver, route, points); !error.empty()) return error;
     driver->follow(std::move(points), kmh, label);
     return {};
   };
   p.follow_keys = [](SceneObject& route, float kmh, double lag, Probes::PressKey press,
                      const std::string& label) -> std::string {
     RouteDriver* driver = RouteDriver::current();
-    if (!driver) return "there is no route driver in this build";
-    if (route.child_count() == 0) return "'" + route.name() + "' has no children to drive through";
     std::vector<RouteDriver::Point> points;
-    for (int i = 0; i < route.child_count(); ++i) {
-      const SceneObject& c = route.child(i);
-      points.push_back({c.position(), c.name()});
-    }
+    if (std::string error = route_points(driver, route, points); !error.empty()) return error;
     driver->follow(std::move(points), kmh, label, RouteDriver::Keys{lag, std::move(press)});
     return {};
   };
