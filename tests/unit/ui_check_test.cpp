@@ -244,7 +244,7 @@ TEST_F(UiCheck, EveryLevelsStartPanel) {
 
 // The missions' own panels over the driving display, each in the level that has it and with
 // the driving controls hidden as the mission hides them: the oil pump's and the log yard's
-// payment panels.
+// payment panels, the plaza's colour shop.
 TEST_F(UiCheck, EveryMissionPanelOverTheDrivingDisplay) {
 #if !HAULAGE_HAS_WINDOW
   GTEST_SKIP() << "text sizes come from the window's font";
@@ -261,6 +261,7 @@ TEST_F(UiCheck, EveryMissionPanelOverTheDrivingDisplay) {
     object("DriveControls").set_active(false);
     hl::VehicleController::player()->body().kinematic = true;
     show(panel);
+    frames(30);  // a panel that slides in has arrived
   };
   const State states[] = {
       {"oil pump payment", [&] { level(5), held("OilPump/FuelPayCanvas"); }},
@@ -271,6 +272,13 @@ TEST_F(UiCheck, EveryMissionPanelOverTheDrivingDisplay) {
       {"coupling point D_Truck", [&] { level(8), show("Coupling/Trailers/T8D_Truck"); }},
       {"toll", [&] { level(3); }},
       {"plaza fade", [&] { level(1), held("DrivingUI/PlazaFade"); }},
+      {"plaza colour shop", [&] { level(1), held("DrivingUI/PlazaPopup"); }},
+      {"plaza colour bought",
+       [&] {
+         level(1), held("DrivingUI/PlazaPopup");
+         object("DrivingUI/PlazaPopup/Colours/Blue/ForSale").set_active(false);
+         show("DrivingUI/PlazaPopup/Colours/Blue/Bought");
+       }},
   };
   std::vector<std::string> found;
   for (const State& s : states) {
@@ -306,12 +314,13 @@ TEST_F(UiCheck, PopupsThatWaitStandClearOfTheRoadAhead) {
       {"coupling point D_Truck", 8, "Coupling/Trailers/T8D_Truck/Popup"},
       {"oil pump payment", 5, "OilPump/FuelPayCanvas"},
       {"log yard payment", 2, "LogYard/Logcanvas"},
+      {"plaza colour shop", 1, "DrivingUI/PlazaPopup"},
   };
   for (const Case& c : cases) {
     level(c.level);
     hl::SceneObject& popup = object(c.popup);
     for (hl::SceneObject* o = &popup; o; o = o->parent().get()) o->set_active(true);
-    frames(2);
+    frames(30);  // a popup that slides in has arrived
     const hl::Image* box = popup.get<hl::Image>();
     ASSERT_NE(box, nullptr) << c.name;
     for (int percent : {60, 100, 130}) {
