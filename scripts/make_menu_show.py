@@ -9,6 +9,10 @@ Edit this script, not the file. Standard library only.
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels"))
+import wheels  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "prefabs", "menu", "DanceShow.json")
 # The stage stands beyond the far clip of the showroom at the origin, so that neither camera sees
@@ -56,7 +60,8 @@ for i in range(1, 7):
                 {"name": "Drop", "length": 0.22, "next": "Hop", "from": [0, 0.7, 0], "to": [0, 0, 0]}],
              "transitions": [{"param": f"Dance{i}", "value": 1, "state": "Hop"},
                              {"param": f"Dance{i}", "value": 2, "state": "Idle"}]},
-            {"type": "SoundSource", "clip": SONGS[i-1], "loop": True, "volume": 0.7, "group": 1}]}]})
+            {"type": "SoundSource", "clip": SONGS[i-1], "loop": True, "volume": 0.7, "group": 1}],
+            "children": wheels.rolling_tyres("truck.gltf")}]})
     # The camera's volume meets this marker a little before it faces the truck; the marker is a
     # body so that the volume, moved by its path, notices it.
     children.append({"name": f"Cue{i}", "tag": f"{i}truck", "position": local(a - 14, R_CAM, 4.5), "rotation": [0, a - 14 + 90, 0],

@@ -209,11 +209,11 @@ class Model:
         """A flat quad laid on a surface (glass, a lamp lens, a seam), its normal given by its winding."""
         self.face(colour, corners)
 
-    def wheel(self, x, y, z, radius=0.5, width=0.4):
-        """A tyre with a rounded outer shoulder round a steel rim and hub, rim facing outwards.
-        About 60 triangles: a rig has up to fourteen wheels, six trucks stand in the menu's show,
-        and thin triangles are what a software renderer pays for."""
-        side = 1 if x > 0 else -1
+    def wheel(self, x, y, z, radius=0.5, width=0.4, side=None):
+        """A tyre with a rounded outer shoulder round a steel rim and hub, the rim facing outwards
+        (towards +X when `side` is 1). About 60 triangles: a rig has up to fourteen wheels, six
+        trucks stand in the menu's show, and thin triangles are what a software renderer pays for."""
+        side = side or (1 if x > 0 else -1)
         r, w = radius, width / 2
         # Tread and outer shoulder, turned; the inner side is a flat disc.
         self.lathe_x((x, y, z), [(-w, r), (w - 0.06, r), (w, 0.62 * r)], TYRE, segments=10, closed=False)
@@ -407,6 +407,19 @@ def steps(m, half, floor, z):
         m.box((sign * (half - 0.02), floor - 0.37, z), (0.05, 0.5, 0.5), DARK)
 
 
+# The tractors' wheels are not in their models: each is a `tyre` on its own object, turned by
+# the wheel it stands for (see data/prefabs/trucks and scripts/truck_wheels.py), so that it
+# spins and is drawn once.
+
+
+def tyre():
+    """One road wheel round its origin, rolling about X with its rim towards +X (a right-hand
+    wheel; a left-hand one is this turned round)."""
+    m = Model()
+    m.wheel(0, 0, 0, side=1)
+    return m
+
+
 def truck():
     m = Model()
     chassis(m, 1.1, 3.0, -3.4)
@@ -420,11 +433,8 @@ def truck():
     fifth_wheel(m, 1.15, -1.8)
     for x in (-1.05, 1.05):
         arch(m, x, 0.5, 2.2, 0.5, 0.5)
-        m.box((x, 1.12, -1.9), (0.55, 0.05, 2.3), DARK)                 # rear mudguards
+        m.box((x, 1.12, -1.65), (0.55, 0.05, 2.3), DARK)                # rear mudguards
         m.box((x, 0.65, -3.08), (0.5, 0.6, 0.02), RUBBER)               # mud flaps
-        m.wheel(x, 0.5, 2.2)
-        m.wheel(x, 0.5, -1.35)
-        m.wheel(x, 0.5, -2.45)
     rear_lamps(m, 1.0, -3.38)
     return m
 
@@ -432,7 +442,7 @@ def truck():
 def truck_long_nose():
     """A long-nose tractor: the engine under a bonnet ahead of a shorter cab."""
     m = Model()
-    chassis(m, 1.1, 3.3, -3.7)
+    chassis(m, 1.1, 3.3, -3.95)
     cab(m, front=1.5, back=-0.4, floor=1.15, roof=3.35, half=1.225, glass=2.3, slope=0.3)
     m.extrude_x([(1.1, 1.4), (1.1, 3.3), (1.45, 3.42), (1.95, 3.42), (2.2, 3.1), (2.3, 1.4)], -0.95, 0.95, WHITE)
     for sign in (-1, 1):
@@ -451,12 +461,9 @@ def truck_long_nose():
     tank(m, -1.0, 0.95, -1.0, 0.3, 1.1)
     fifth_wheel(m, 1.15, -2.0)
     for x in (-1.05, 1.05):
-        m.box((x, 1.12, -2.15), (0.55, 0.05, 2.3), DARK)
-        m.box((x, 0.65, -3.38), (0.5, 0.6, 0.02), RUBBER)
-        m.wheel(x, 0.5, 2.5)
-        m.wheel(x, 0.5, -1.6)
-        m.wheel(x, 0.5, -2.7)
-    rear_lamps(m, 1.0, -3.68)
+        m.box((x, 1.12, -2.72), (0.55, 0.05, 2.3), DARK)
+        m.box((x, 0.65, -3.88), (0.5, 0.6, 0.02), RUBBER)
+    rear_lamps(m, 1.0, -3.93)
     return m
 
 
@@ -480,9 +487,6 @@ def truck_heavy():
         arch(m, x, 0.55, 2.2, 0.55, 0.55)
         m.box((x, 1.25, -2.3), (0.6, 0.05, 3.4), DARK)
         m.box((x, 0.7, -4.05), (0.55, 0.65, 0.02), RUBBER)
-        m.wheel(x, 0.55, 2.2, radius=0.55, width=0.45)
-        for z in (-1.2, -2.3, -3.4):
-            m.wheel(x, 0.55, z, radius=0.55, width=0.45)
     rear_lamps(m, 1.1, -3.93, half=1.1)
     return m
 
@@ -1103,6 +1107,7 @@ MODELS = {
     'truck': truck,
     'truck_long_nose': truck_long_nose,
     'truck_heavy': truck_heavy,
+    'tyre': tyre,
     'trailer_flatbed': trailer_flatbed,
     'trailer_box': trailer_box,
     'trailer_tanker': trailer_tanker,

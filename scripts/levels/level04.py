@@ -6,6 +6,7 @@ import functools
 
 import kit
 import trailers
+import wheels
 
 
 def build():
@@ -60,7 +61,8 @@ def own_trucks(lv):
              "components": [
                  {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.1, 0.35, 0.85, 1]}]},
                  {"type": "MovePathScript", "PathFollow": "#own/FilmDrive:EditorPath", "speed": 6,
-                  "rotationSpeed": 3}]},
+                  "rotationSpeed": 3}],
+             "children": wheels.rolling_tyres("truck.gltf")},
             {"name": "FilmDrive", "components": [{"type": "EditorPath"}], "children": [
                 {"name": "D0", "position": start.ahead(55).position(kit.ROAD_TOP)}]}]}
 
@@ -79,7 +81,8 @@ def hand_over(pose, w):
                 {"type": "MeshRenderer", "mesh": "plane", "size": [w - 1, 1, 3],
                  "materials": [{"color": [0.95, 0.8, 0.1, 1]}]}]},
             {"name": "ParkedTruck", "position": [14, 0, 0], "rotation": [0, 0, 0], "components": [
-                {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.95, 0.75, 0.1, 1]}]}]},
+                {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.95, 0.75, 0.1, 1]}]}],
+                "children": wheels.rolling_tyres("truck.gltf")},
             {"name": "SecondTruck", "prefab": "prefabs/trucks/Truck2.json", "position": [0, kit.ROAD_TOP, 6]},
             {"name": "Worker", "position": [8, 0, -3], "components": [
                 {"type": "MeshRenderer", "mesh": "capsule", "size": [0.6, 1.8, 0.6],

@@ -5,6 +5,7 @@ import functools
 
 import kit
 import trailers
+import wheels
 
 
 def build():
@@ -56,4 +57,5 @@ def camera_tour(lv, r):
                  {"type": "MeshRenderer", "mesh": "truck.gltf", "materials": [{"color": [0.85, 0.2, 0.1, 1]}]},
                  {"type": "Animator", "enabled": False, "default_state": "Roll", "states": [
                      {"name": "Roll", "length": 5, "from": side.ahead(12).position(kit.ROAD_TOP),
-                      "to": side.ahead(48).position(kit.ROAD_TOP)}]}]}]})
+                      "to": side.ahead(48).position(kit.ROAD_TOP)}]}],
+             "children": wheels.rolling_tyres("truck.gltf")}]})

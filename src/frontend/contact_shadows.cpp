@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "platform/physics/rigid_body.h"
+#include "platform/render/render.h"
 #include "platform/scene/object.h"
 
 namespace hl {
@@ -49,6 +51,16 @@ constexpr float kLargest = 40.0f;
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool ends_with(const std::string& s, const char* suffix) {
+  const std::string_view end(suffix);
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool draws_model(const SceneObject& o) {
+  const MeshRenderer* r = o.get<MeshRenderer>();
+  return r && (ends_with(r->mesh, ".gltf") || ends_with(r->mesh, ".glb"));
+}
+
 bool outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
   const glm::mat4 t = glm::transpose(vp);
   for (int i = 0; i < 3; ++i)
@@ -64,8 +76,12 @@ bool outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
 const SceneObject* ContactShadows::caster_of(const SceneObject& part, bool model) {
   for (const SceneObject* o = &part; o; o = o->parent().get())
     if (o->get<RigidBody>() || o->compare_tag("Building") || starts_with(o->name(), "Tree")) return o;
-  // A model stands for one thing of its own (a truck on show, a crane, a pile of logs).
-  return model ? &part : nullptr;
+  if (!model) return nullptr;
+  // A model stands for one thing of its own (a truck on show, a crane, a pile of logs), and
+  // models on it (a shown truck's tyres) are parts of that thing.
+  const SceneObject* thing = &part;
+  while (thing->parent() && draws_model(*thing->parent().get())) thing = thing->parent().get();
+  return thing;
 }
 
 glm::mat4 ContactShadows::ground_frame(const SceneObject& caster) {

@@ -6,6 +6,7 @@
 
 #include "frontend/contact_shadows.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/render.h"
 #include "runtime_fixture.h"
 
 namespace hl::test {
@@ -31,6 +32,21 @@ TEST_F(ContactShadowCasters, APartCastsAsTheThingItBelongsTo) {
   EXPECT_EQ(ContactShadows::caster_of(house, true), &house);
   EXPECT_EQ(ContactShadows::caster_of(crane, true), &crane);
   EXPECT_EQ(ContactShadows::caster_of(road, false), nullptr);
+}
+
+TEST_F(ContactShadowCasters, TheModelsOnAShownModelCastWithIt) {
+  World& w = engine.world;
+  SceneObject& show = w.create("Truck3");
+  SceneObject& body = w.create("Dancer", ObjectRef(show.id()));
+  body.add<MeshRenderer>().mesh = "truck.gltf";
+  SceneObject& tyre = w.create("Tyre0L", ObjectRef(body.id()));
+  tyre.add<MeshRenderer>().mesh = "tyre.gltf";
+  SceneObject& beacon = w.create("Beacon", ObjectRef(show.id()));
+  beacon.add<MeshRenderer>().mesh = "cone.gltf";
+
+  EXPECT_EQ(ContactShadows::caster_of(tyre, true), &body);
+  EXPECT_EQ(ContactShadows::caster_of(body, true), &body);
+  EXPECT_EQ(ContactShadows::caster_of(beacon, true), &beacon) << "beside the truck, not on it";
 }
 
 TEST_F(ContactShadowCasters, ThePatchLiesLevelUnderTheBoxAndReachesBeyondIt) {
