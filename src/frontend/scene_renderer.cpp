@@ -1,6 +1,7 @@
 #include "frontend/scene_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -238,12 +239,13 @@ const char* kPrimitives[] = {"box", "cylinder", "sphere", "capsule", "plane", "r
 // The scene's camera looks along +Z with +X to its right; GL's eye space looks along -Z.
 const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
 
-struct GpuVertex {
-  glm::vec3 position;
-  glm::vec3 normal;
-  glm::vec2 uv;
-  glm::vec4 color;
-};
+using GpuVertex = SurfaceVertex;
+
+// Meshes larger than this, in metres along any side as drawn, are drawn in parts of about this
+// size where the world has point or spot lights: a light's pool covers a few of them. At most
+// kMostCells a side, so that a huge plane does not turn into thousands of draws.
+constexpr float kCellSize = 10.0f;
+constexpr int kMostCells = 16;
 
 // A box projection in the mesh's own space, so that a plane or a box side shows the
 // whole texture once before tiling.
@@ -322,12 +324,15 @@ double SceneRenderer::Histogram::percentile(double p) const {
 SceneRenderer::~SceneRenderer() {
   if (stats_) report_stats();
   release_scaled_target();
+  const auto release = [](GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  };
   for (auto* meshes : {&meshes_, &mid_meshes_, &coarse_meshes_})
-    for (auto& [name, m] : *meshes) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [name, m] : *meshes) release(m);
+  for (auto& [key, parts] : cells_)
+    for (GpuMesh& m : parts) release(m);
   glDeleteBuffers(1, &instance_buffer_);
   glDeleteBuffers(1, &particle_buffer_);
   glDeleteVertexArrays(1, &particle_vao_);
@@ -365,6 +370,7 @@ std::string SceneRenderer::init() {
       w.light_color = w.program.uniform("u_light_color");
       w.texture = w.program.uniform("u_texture");
       w.tint = w.program.uniform("u_tint");
+      w.slots = lighting == kPerVertex ? 0 : static_cast<GLsizei>(kLightSlots[lighting]);
     }
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
   if (std::string err = upscale_program_.build(kUpscaleVertex, kUpscaleFragment); !err.empty()) return err;
@@ -424,43 +430,54 @@ std::string SceneRenderer::init() {
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data, bool model) {
-  static_assert(sizeof(Instance) == kInstanceFloats * sizeof(float), "the instance layout is packed floats");
   glm::vec3 lo(1e30f), hi(-1e30f);
   for (const MeshVertex& v : data.vertices) {
     lo = glm::min(lo, v.position);
     hi = glm::max(hi, v.position);
   }
-  std::vector<GpuVertex> vertices;
-  vertices.reserve(data.vertices.size());
-  GpuMesh m;
-  m.model = model;
-  m.center = (lo + hi) * 0.5f;
-  m.lo = lo;
-  m.hi = hi;
+  Surface surface;
+  surface.vertices.reserve(data.vertices.size());
   for (std::size_t i = 0; i < data.vertices.size(); ++i) {
     const MeshVertex& v = data.vertices[i];
-    vertices.push_back({v.position, v.normal, projected_uv(v.position, v.normal, lo, hi - lo),
-                        i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f)});
-    m.radius = std::max(m.radius, glm::length(v.position - m.center));
+    surface.vertices.push_back({v.position, v.normal, projected_uv(v.position, v.normal, lo, hi - lo),
+                                i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f)});
   }
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-               GL_STATIC_DRAW);
   // Every triangle winds counter-clockwise about its normals, so that back faces can be culled.
-  std::vector<std::uint32_t> indices = data.indices;
+  surface.indices = data.indices;
+  std::vector<std::uint32_t>& indices = surface.indices;
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     const MeshVertex &a = data.vertices[indices[i]], &b = data.vertices[indices[i + 1]],
                      &c = data.vertices[indices[i + 2]];
     if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0.0f)
       std::swap(indices[i + 1], indices[i + 2]);
   }
+  return upload(surface, model);
+}
+
+SceneRenderer::GpuMesh SceneRenderer::upload(const Surface& surface, bool model) {
+  static_assert(sizeof(Instance) == kInstanceFloats * sizeof(float), "the instance layout is packed floats");
+  static_assert(sizeof(GpuVertex) == 12 * sizeof(float), "the vertex layout is packed floats");
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const GpuVertex& v : surface.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  GpuMesh m;
+  m.model = model;
+  m.center = (lo + hi) * 0.5f;
+  m.lo = lo;
+  m.hi = hi;
+  for (const GpuVertex& v : surface.vertices) m.radius = std::max(m.radius, glm::length(v.position - m.center));
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(surface.vertices.size() * sizeof(GpuVertex)),
+               surface.vertices.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(surface.indices.size() * sizeof(std::uint32_t)),
+               surface.indices.data(), GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
@@ -477,8 +494,56 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data, bool model) {
   }
   set_instance_attributes(0);
   glBindVertexArray(0);
-  m.count = static_cast<GLsizei>(data.indices.size());
+  m.count = static_cast<GLsizei>(surface.indices.size());
+  m.vertices = static_cast<GLsizei>(surface.vertices.size());
   return m;
+}
+
+const std::vector<SceneRenderer::GpuMesh>& SceneRenderer::cells_of(const GpuMesh& mesh, glm::ivec3 cells) {
+  const auto key = std::make_tuple(&mesh, cells.x, cells.y, cells.z);
+  if (auto it = cells_.find(key); it != cells_.end()) return it->second;
+  // Read back from the mesh's own buffers, so that no mesh keeps a copy in memory for this.
+  Surface whole;
+  whole.vertices.resize(static_cast<std::size_t>(mesh.vertices));
+  whole.indices.resize(static_cast<std::size_t>(mesh.count));
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(whole.vertices.size() * sizeof(GpuVertex)),
+                     whole.vertices.data());
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(whole.indices.size() * sizeof(std::uint32_t)),
+                     whole.indices.data());
+  glBindVertexArray(0);
+  std::vector<GpuMesh>& parts = cells_[key];
+  for (const Surface& part : cut_into_cells(whole, mesh.lo, mesh.hi, cells)) {
+    parts.push_back(upload(part, mesh.model));
+    parts.back().ground = mesh.ground;
+  }
+  return parts;
+}
+
+void SceneRenderer::split_large_drawables() {
+  const std::size_t whole = drawables_.size();
+  for (std::size_t i = 0; i < whole; ++i) {
+    const Drawable d = drawables_[i];
+    const glm::mat3 axes(d.model);
+    glm::ivec3 cells;
+    for (int k = 0; k < 3; ++k) {
+      const float side = (d.mesh->hi[k] - d.mesh->lo[k]) * glm::length(axes[k]);
+      cells[k] = std::clamp(static_cast<int>(std::ceil(side / kCellSize)), 1, kMostCells);
+    }
+    if (cells == glm::ivec3(1)) continue;
+    const std::vector<GpuMesh>& parts = cells_of(*d.mesh, cells);
+    if (parts.empty()) continue;
+    const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      const Drawable part{&parts[p], d.material, d.model, glm::vec3(d.model * glm::vec4(parts[p].center, 1.0f)),
+                          parts[p].radius * scale};
+      if (p == 0)
+        drawables_[i] = part;
+      else
+        drawables_.push_back(part);
+    }
+  }
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::resolve_mesh(const std::string& name, const std::string& object) {
@@ -545,6 +610,7 @@ void SceneRenderer::gather(const World& world) {
     if (auto* p = o->get<ParticleSystem>(); p && p->enabled()) particle_systems_.push_back(p);
     if (auto* c = o->get<Camera>(); c && c->enabled() && !c->target_texture.empty()) texture_cameras_.push_back(c);
   });
+  if (!lights_.empty() && !quality_.per_vertex) split_large_drawables();
 }
 
 // Models and textures of a new scene are loaded with it, hidden objects' too, so that a panel
@@ -827,7 +893,9 @@ SceneRenderer::View SceneRenderer::camera_view(const Camera* cam, int width, int
 void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
   for (std::size_t i = first; i < last;) {
     std::size_t j = i + 1;
-    while (j < last && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture) ++j;
+    while (j < last && items_[j].mesh == items_[i].mesh && items_[j].texture == items_[i].texture &&
+           items_[j].lights == items_[i].lights)
+      ++j;
     // Planes are seen from both sides; see-through meshes show their far side too.
     if (items_[i].mesh->ground || items_[i].depth >= 0.0f)
       glDisable(GL_CULL_FACE);
@@ -836,7 +904,12 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
     glBindVertexArray(items_[i].mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     set_instance_attributes(i);
-    const WorldShader& shader = shaders_[lighting_][items_[i].texture != textures_.white()];
+    std::size_t lighting = lighting_;
+    if (lighting != kPerVertex) {
+      lighting = 0;
+      while (kLightSlots[lighting] < static_cast<std::size_t>(std::popcount(items_[i].lights))) ++lighting;
+    }
+    WorldShader& shader = shaders_[lighting][items_[i].texture != textures_.white()];
     std::uint8_t sides = 0;
     const Pipeline::Sampled sampled = sampled_by(items_[i].texture, sides);
     used({shader.program.id(), sampled, sides, items_[i].depth >= 0.0f, offscreen_});
@@ -844,11 +917,29 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
       current_shader_ = &shader;
       glUseProgram(shader.program.id());
     }
+    set_lights(shader, items_[i].lights);
     glBindTexture(GL_TEXTURE_2D, items_[i].texture);
     glDrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++draw_calls_;
     i = j;
   }
+}
+
+void SceneRenderer::set_lights(WorldShader& shader, std::uint32_t mask) {
+  if (shader.lights == mask || shader.slots == 0) return;
+  shader.lights = mask;
+  std::array<glm::vec4, kLightSlots[kPerVertex - 1]> pos{}, dir{}, color{};
+  std::size_t slot = 0;
+  for (std::size_t i = 0; i < view_lights_.size(); ++i)
+    if (mask & (1u << i)) {
+      pos[slot] = light_pos_[i];
+      dir[slot] = light_dir_[i];
+      color[slot++] = light_color_[i];
+    }
+  // Slots past the draw's own lights stay black and add nothing.
+  glUniform4fv(shader.light_pos, shader.slots, glm::value_ptr(pos[0]));
+  glUniform4fv(shader.light_dir, shader.slots, glm::value_ptr(dir[0]));
+  glUniform4fv(shader.light_color, shader.slots, glm::value_ptr(color[0]));
 }
 
 void SceneRenderer::draw_particles(const View& v) {
@@ -905,9 +996,39 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  // Opaque items first, sorted so that each mesh and texture is one instanced draw whose
-  // instances go front to back (the depth test then skips hidden pixels); then see-through
-  // ones back to front.
+  // The lights nearest the eye that can reach what it sees, as the shader takes only a few.
+  for (LightSlot& s : lights_) {
+    const glm::vec3 at = s.light->scene_object().position();
+    s.distance = outside_frustum(v.view_projection, at, s.light->range) ? 1e30f : glm::length(at - v.eye);
+  }
+  auto count = std::min<std::size_t>(lights_.size(), static_cast<std::size_t>(quality_.lights));
+  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(count), lights_.end(),
+                    [](const LightSlot& a, const LightSlot& b) { return a.distance < b.distance; });
+  while (count && lights_[count - 1].distance > 1e29f) --count;
+  if (quality_.per_vertex) count = 0;
+  view_lights_.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Light& l = *lights_[i].light;
+    const SceneObject& o = l.scene_object();
+    const float half = glm::radians(std::clamp(l.spot_angle, 1.0f, 179.0f) * 0.5f);
+    const bool spot = l.kind == "spot";
+    const float range = std::max(l.range, 0.01f);
+    const float edge = std::cos(half), full = std::cos(half * 0.8f);
+    light_pos_[i] = glm::vec4(o.position(), 1.0f / (range * range));
+    light_dir_[i] = glm::vec4(o.forward(), spot ? edge : -2.0f);
+    light_color_[i] = glm::vec4(glm::vec3(l.color) * l.intensity, spot ? 1.0f / std::max(full - edge, 1e-4f) : 1.0f);
+    view_lights_.push_back({o.position(), o.forward(), range, spot ? half : 0.0f});
+  }
+  lighting_ = kPerVertex;
+  if (!quality_.per_vertex) {
+    lighting_ = 0;
+    while (kLightSlots[lighting_] < count) ++lighting_;
+  }
+
+  // Opaque items first, sorted so that each mesh, texture and set of lights reaching it is one
+  // instanced draw whose instances go front to back (the depth test then skips hidden pixels);
+  // then see-through ones back to front. Each draw takes the shader with room for its own
+  // lights alone: a part of the world that one light reaches pays for one.
   items_.clear();
   for (std::size_t i = 0; i < drawables_.size(); ++i) {
     const Drawable& d = drawables_[i];
@@ -919,7 +1040,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     const GpuMesh* mesh = d.mesh;
     while (mesh->coarse && pixels < mesh->coarse_below) mesh = mesh->coarse;
     items_.push_back({mesh, resolve_texture(d.material, excluded_texture), alpha < 0.999f ? distance : -1.0f, distance,
-                      static_cast<std::uint32_t>(i)});
+                      static_cast<std::uint32_t>(i), reaching_lights(view_lights_, d.center, d.radius)});
   }
   const GLuint white = textures_.white();
   std::sort(items_.begin(), items_.end(), [white](const Item& a, const Item& b) {
@@ -929,6 +1050,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     if ((a.texture == white) != (b.texture == white)) return a.texture == white;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.lights != b.lights) return a.lights < b.lights;
     return a.distance < b.distance;
   });
   instances_.clear();
@@ -948,52 +1070,23 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
 
   glActiveTexture(GL_TEXTURE0);
 
-  // The lights nearest the eye that can reach what it sees, as the shader takes only a few.
-  for (LightSlot& s : lights_) {
-    const glm::vec3 at = s.light->scene_object().position();
-    s.distance = outside_frustum(v.view_projection, at, s.light->range) ? 1e30f : glm::length(at - v.eye);
-  }
-  auto count = std::min<std::size_t>(lights_.size(), static_cast<std::size_t>(quality_.lights));
-  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(count), lights_.end(),
-                    [](const LightSlot& a, const LightSlot& b) { return a.distance < b.distance; });
-  while (count && lights_[count - 1].distance > 1e29f) --count;
-  glm::vec4 pos[kMaxLights]{}, dir[kMaxLights]{}, color[kMaxLights]{};
-  for (std::size_t i = 0; i < count; ++i) {
-    const Light& l = *lights_[i].light;
-    const SceneObject& o = l.scene_object();
-    const float half = glm::radians(std::clamp(l.spot_angle, 1.0f, 179.0f) * 0.5f);
-    const bool spot = l.kind == "spot";
-    const float range = std::max(l.range, 0.01f);
-    const float edge = std::cos(half), full = std::cos(half * 0.8f);
-    pos[i] = glm::vec4(o.position(), 1.0f / (range * range));
-    dir[i] = glm::vec4(o.forward(), spot ? edge : -2.0f);
-    color[i] = glm::vec4(glm::vec3(l.color) * l.intensity, spot ? 1.0f / std::max(full - edge, 1e-4f) : 1.0f);
-  }
-  lighting_ = kPerVertex;
-  if (!quality_.per_vertex) {
-    lighting_ = 0;
-    while (kLightSlots[lighting_] < count) ++lighting_;
-  }
-  // The per-vertex variant is lit by the sun and sky alone and has no light slots.
-  const auto slots = static_cast<GLsizei>(lighting_ == kPerVertex ? 0 : kLightSlots[lighting_]);
-  for (WorldShader& w : shaders_[lighting_]) {
-    glUseProgram(w.program.id());
-    glUniformMatrix4fv(w.view_projection, 1, GL_FALSE, glm::value_ptr(v.view_projection));
-    glUniform3fv(w.sun_dir, 1, glm::value_ptr(sun_dir_));
-    glUniform3fv(w.sun_color, 1, glm::value_ptr(sun_color_));
-    glUniform3f(w.sky, 0.46f, 0.52f, 0.62f);
-    glUniform3f(w.ground, 0.3f, 0.28f, 0.25f);
-    glUniform3fv(w.eye, 1, glm::value_ptr(v.eye));
-    glUniform3fv(w.fog_color, 1, glm::value_ptr(glm::vec3(v.background)));
-    glUniform1f(w.fog_density, kHaze / v.far_clip);
-    glUniform1i(w.texture, 0);
-    glUniform4fv(w.tint, 1, glm::value_ptr(v.tint));
-    if (slots) {
-      glUniform4fv(w.light_pos, slots, glm::value_ptr(pos[0]));
-      glUniform4fv(w.light_dir, slots, glm::value_ptr(dir[0]));
-      glUniform4fv(w.light_color, slots, glm::value_ptr(color[0]));
+  // Every variant the view's draws may take: the per-vertex one alone, or each with up to the
+  // slots of all the view's lights.
+  for (std::size_t lighting = lighting_ == kPerVertex ? kPerVertex : 0; lighting <= lighting_; ++lighting)
+    for (WorldShader& w : shaders_[lighting]) {
+      glUseProgram(w.program.id());
+      glUniformMatrix4fv(w.view_projection, 1, GL_FALSE, glm::value_ptr(v.view_projection));
+      glUniform3fv(w.sun_dir, 1, glm::value_ptr(sun_dir_));
+      glUniform3fv(w.sun_color, 1, glm::value_ptr(sun_color_));
+      glUniform3f(w.sky, 0.46f, 0.52f, 0.62f);
+      glUniform3f(w.ground, 0.3f, 0.28f, 0.25f);
+      glUniform3fv(w.eye, 1, glm::value_ptr(v.eye));
+      glUniform3fv(w.fog_color, 1, glm::value_ptr(glm::vec3(v.background)));
+      glUniform1f(w.fog_density, kHaze / v.far_clip);
+      glUniform1i(w.texture, 0);
+      glUniform4fv(w.tint, 1, glm::value_ptr(v.tint));
+      w.lights = ~0u;
     }
-  }
   current_shader_ = nullptr;
 
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);

@@ -10,10 +10,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frontend/contact_shadows.h"
 #include "frontend/gl_program.h"
+#include "frontend/light_reach.h"
+#include "frontend/mesh_cells.h"
 #include "frontend/particles.h"
 #include "frontend/render_targets.h"
 #include "frontend/staged_walk.h"
@@ -54,7 +57,7 @@ class SceneRenderer {
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
+    GLsizei count = 0, vertices = 0;
     glm::vec3 center{0.0f};
     float radius = 0.0f;
     glm::vec3 lo{0.0f}, hi{0.0f};     // the box around its vertices
@@ -84,6 +87,7 @@ class SceneRenderer {
     float depth;     // from the eye for see-through items, else -1
     float distance;  // from the eye
     std::uint32_t drawable;
+    std::uint32_t lights;  // bit i: the view's light i reaches it
   };
   struct View {
     glm::mat4 view_projection;
@@ -108,6 +112,11 @@ class SceneRenderer {
   };
 
   GpuMesh upload(const MeshData& data, bool model);
+  GpuMesh upload(const Surface& surface, bool model);
+  // The parts of a mesh cut into that many cells a side, made on first use.
+  const std::vector<GpuMesh>& cells_of(const GpuMesh& mesh, glm::ivec3 cells);
+  // Drawables far larger than a light's pool are drawn as parts, each with the lights that reach it.
+  void split_large_drawables();
   const GpuMesh* resolve_mesh(const std::string& name, const std::string& object);
   GLuint resolve_texture(const Material* m, GLuint excluded);
   void gather(const World& world);
@@ -156,12 +165,16 @@ class SceneRenderer {
     GlProgram program;
     GLint view_projection = -1, sun_dir = -1, sun_color = -1, sky = -1, ground = -1, eye = -1, fog_color = -1,
           fog_density = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1;
+    GLsizei slots = 0;
+    std::uint32_t lights = 0;  // the view's lights in its slots, in order; ~0 for none set in this view
   };
   // Per pixel with room for this many lights, then per vertex.
   static constexpr std::size_t kLightSlots[] = {0, 2, 4, 6, 8};
   static constexpr std::size_t kPerVertex = std::size(kLightSlots), kLighting = kPerVertex + 1;
   WorldShader shaders_[kLighting][2];  // by lighting, with a texture or without
-  std::size_t lighting_ = kPerVertex;  // of the view being drawn
+  // The view's lights of `mask` into the first slots of the shader, unless they are there already.
+  void set_lights(WorldShader& shader, std::uint32_t mask);
+  std::size_t lighting_ = kPerVertex;  // of the view being drawn: the variant its lights all need
   const WorldShader* current_shader_ = nullptr;
   GlProgram particle_program_, upscale_program_, sky_program_;
   GLint s_inverse_view_projection_ = -1, s_eye_ = -1, s_horizon_ = -1, s_zenith_ = -1, s_tint_ = -1;
@@ -172,6 +185,7 @@ class SceneRenderer {
 
   std::filesystem::path data_dir_{"data"}, textures_dir_{"data/textures"};
   std::map<std::string, GpuMesh, std::less<>> meshes_, mid_meshes_, coarse_meshes_;
+  std::map<std::tuple<const GpuMesh*, int, int, int>, std::vector<GpuMesh>> cells_;
   std::set<std::string, std::less<>> reported_;
   TextureCache textures_;
   RenderTargets targets_;
@@ -182,6 +196,9 @@ class SceneRenderer {
   std::vector<Item> items_;
   std::vector<Instance> instances_;
   std::vector<LightSlot> lights_;
+  // Of the view being drawn, the lights it shades, in their slots' order.
+  std::vector<LightReach> view_lights_;
+  std::array<glm::vec4, kLightSlots[kPerVertex - 1]> light_pos_{}, light_dir_{}, light_color_{};
   std::vector<ParticleSystem*> particle_systems_;
   std::vector<const Camera*> texture_cameras_;
   glm::vec3 sun_dir_{0.0f}, sun_color_{0.0f};
