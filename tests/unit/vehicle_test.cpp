@@ -723,17 +723,35 @@ TEST(Trailer, StaysWithinItsJackknifeLimitWhileReversing) {
 TEST(Trailer, ComesAlongStraightBehindATruckPlacedByCode) {
   struct Case {
     const char* what;
-    std::function<void(SceneObject&)> place;
+    std::function<void(TestEngine&, SceneObject&)> place;
+    bool stands;  // placed at rest: the truck stays where it was put
   };
   const glm::vec3 spot(40, 0, 40);
   const glm::quat east = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
   const std::vector<Case> cases = {
-      {"by game code", [&](SceneObject& truck) { truck.set_pose(spot, east); }},
+      {"by game code", [&](TestEngine&, SceneObject& truck) { truck.set_pose(spot, east); }, false},
       {"by the console",
-       [&](SceneObject& truck) {
+       [&](TestEngine&, SceneObject& truck) {
          truck.set_pose(spot, east);
          Probes::get().placed(truck);
-       }},
+       },
+       false},
+      // A mission freezes the truck and parks it in the same frame, as the oil pump does.
+      {"frozen as it is placed",
+       [&](TestEngine&, SceneObject& truck) {
+         truck.get<RigidBody>()->kinematic = true;
+         truck.set_pose(spot, east);
+       },
+       true},
+      // ... and later puts it down at its exit and lets physics have it in the same frame.
+      {"placed as it is released",
+       [&](TestEngine& t, SceneObject& truck) {
+         truck.get<RigidBody>()->kinematic = true;
+         t.seconds(1);
+         truck.set_pose(spot, east);
+         truck.get<RigidBody>()->kinematic = false;
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -745,8 +763,15 @@ TEST(Trailer, ComesAlongStraightBehindATruckPlacedByCode) {
     ASSERT_GT(std::fabs(trailer.swing_degrees()), 10.0f);
     t.engine.input.throttle = 0.0f;
     t.engine.input.steer = 0.0f;
-    c.place(t.object("Truck"));
+    c.place(t, t.object("Truck"));
     t.frames(1);
+    EXPECT_LT(glm::distance(t.object("Truck").position(), spot), 0.5f);
+    EXPECT_LT(std::fabs(trailer.swing_degrees()), 1.0f);
+    EXPECT_LT(hitch_gap(t), 0.05f);
+    if (!c.stands) continue;
+    // Left standing, the two stay there, coupled and straight.
+    t.seconds(2);
+    EXPECT_TRUE(trailer.coupled());
     EXPECT_LT(glm::distance(t.object("Truck").position(), spot), 0.5f);
     EXPECT_LT(std::fabs(trailer.swing_degrees()), 1.0f);
     EXPECT_LT(hitch_gap(t), 0.05f);
