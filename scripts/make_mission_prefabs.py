@@ -157,34 +157,41 @@ def log_yard():
     return obj
 
 
+# The coupled tanker's middle lies this far behind the truck's origin: the truck's hitch 1.8 m
+# behind it and the tanker's kingpin 4.5 m ahead of the tanker's middle.
+TANKER_BEHIND_TRUCK = 6.3
+
+
 def oil_pump():
     """The pump: its trigger across the road, the pumps under a canopy right of the road, the
-    filling place 20 m in and the exit 50 m in."""
+    filling place with the coupled tanker alongside the pumps, and the exit 50 m in."""
     fill_z = 20.0
+    truck_z = fill_z + TANKER_BEHIND_TRUCK
     pumps = [solid(mesh(f"Pump{i}", "fuel_pump.gltf", (4.2, 0, fill_z - 5 + i * 5), rotation=(0, 180, 0)),
                    [1.4, 2.4, 2.2], [0, 1.2, 0]) for i in range(3)]
     canopy = mesh("Canopy", "pump_canopy.gltf", (6.0, 0, fill_z))
     scenes = []
     for n in range(3):
-        s = view(f"Scene{n + 1}", (-9 - n, 5 + n, fill_z + 10))
+        # From behind the pumps, so that the hose and the tanker it fills are in the picture.
+        s = view(f"Scene{n + 1}", (11.5 + 0.5 * n, 3.4 + 0.3 * n, fill_z - 5 - 0.5 * n))
         # The hose from the middle pump to the tanker's valve.
-        s["children"].append(mesh("Hose", "cylinder", (2.6, 1.1, fill_z), rotation=(0, 0, 90),
-                                  size=(0.12, 3.2, 0.12), colour=[0.08, 0.08, 0.08, 1]))
+        s["children"].append(mesh("Hose", "cylinder", (2.6, 1.9, fill_z), rotation=(0, 0, 90),
+                                  size=(0.2, 3.2, 0.2), colour=[0.08, 0.08, 0.08, 1]))
         s["children"].append({"name": "Flow", "position": [2.0, 1.5, fill_z], "components": [
             {"type": "ParticleSystem", "play_on_awake": True, "rate": 30, "speed": 1.5,
              "color": [0.15, 0.12, 0.08, 1]}]})
         scenes.append(s)
     panel = {"name": "FuelPayCanvas", "active": False, "components": [
         {"type": "Image", "anchor": PANEL_ANCHOR, "rect": PANEL_RECT, "color": PANEL}], "children":
-        strip_texts("Oil filled", "Pay 200$ for the oil, or watch an advert", 500) + [
+        strip_texts("Tanker filled", "Pay 200$ for the oil, or watch an advert", 500) + [
             button("Pay", strip_button(0, 2), "Pay 200$", "#pump", "OiLTanker.PayDOllar", GREEN),
             button("Advert", strip_button(1, 2), "Watch ad", "#pump", "OiLTanker.WatchAd", BLUE)]}
     return {"name": "OilPump", "id": "pump", "components": [trigger([12, 4, 4]), {
         "type": "OiLTanker", "Oilscenes": ["#pump/Scene1", "#pump/Scene2", "#pump/Scene3"], "fade": "#pump/Fade",
         "parkpoint": "#pump/ParkPoint", "oldArrow": "#pump/OldArrow", "FinalArrow": "#pump/FinalArrow",
         "FuelPayCanvas": "#pump/FuelPayCanvas", "sidOilPos": "#pump/FillingPlace", "ActualspawnPos": "#pump/Exit"}],
-        "children": [mark("ParkPoint", [1, 0.85, 0.1, 1], z=fill_z - 1.5),
-                     {"name": "FillingPlace", "position": [0, ROAD_TOP + 0.05, fill_z]},
+        "children": [mark("ParkPoint", [1, 0.85, 0.1, 1], z=fill_z + 2.0, length=18.0),
+                     {"name": "FillingPlace", "position": [0, ROAD_TOP + 0.05, truck_z]},
                      {"name": "Exit", "position": [0, ROAD_TOP + 0.05, 50]},
                      canopy] + pumps + [arrows("OldArrow", -30), arrows("FinalArrow", 58, active=False),
                                         fade(label="Filling the tanker"), panel] + scenes}

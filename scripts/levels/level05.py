@@ -1,5 +1,6 @@
-"""Level 5: a left turn off the main road to the oil pump, where the tanker is filled and paid
-for, then a right turn to the depot where the finish empties it. The road is narrower again."""
+"""Level 5: a coupling point for the tanker ("OilTanker") and the gate it arms on the first
+straight, a left turn off the main road to the oil pump, where the tanker is filled and paid for,
+then a right turn to the depot where the finish empties it. The road is narrower again."""
 
 import functools
 
@@ -9,16 +10,21 @@ import wheels
 
 
 def build():
-    lv = kit.Level(5, "Level 5: the oil pump off a left turn, paid with 200 coins or an advert; the depot finish.",
-                   width=11)
+    lv = kit.Level(5, "Level 5: a tanker coupled on the way, the oil pump off a left turn, paid with 200 coins "
+                   "or an advert; the depot finish.", width=11)
     r = lv.route
+    # The tanker is coupled before the pump fills it. The gate stands far enough before the turn
+    # that its leaf, swung open along the left kerb, ends before the bend begins.
+    r.straight(20).mark("Couple").straight(26).mark("Gate").straight(14)
     # The pump puts the filled tanker back on the road 50 m past its entry, just before the
     # second turn.
-    r.straight(60).left(90, 22).straight(25).mark("Pump")
+    r.left(90, 22).straight(25).mark("Pump")
     r.straight(58).right(90, 25).straight(21).mark("Finish")
     r.straight(12).straight(70, path=False)
     lv.side_road(r.start.ahead(60), 60)
     lv.yard("Forecourt", r["Pump"].ahead(forward=25, right=8), width=18, length=40)
+    trailers.coupling_point(lv, r["Couple"], "OilTanker")
+    trailers.gate(lv, r["Gate"], run_up=20.0)
     lv.place({"name": "OilPump", "prefab": "prefabs/missions/oil_pump.json"}, r["Pump"], keep_clear=40)
     lv.place({"name": "Finish", "prefab": "prefabs/missions/finish_line5.json"}, r["Finish"], keep_clear=25)
     camera_tour(lv, r)
@@ -29,7 +35,7 @@ def build():
 def camera_tour(lv, r):
     """`Lv5CutCams`: five shots with dips to black (the spawn, the pump with its pipeline, a tanker
     on the side road, the bend, the depot); the guidance arrows and the start panel end it."""
-    lv.route_aids(["Pump", "Finish"])
+    lv.route_aids(["Couple", "Gate", "Pump", "Finish"])
     arrows = next(o for o in lv.objects if o["name"] == "Arrows")
     arrows.update({"id": "route_arrows", "active": False})
     start, pump, finish = r.start, r["Pump"], r["Finish"]
