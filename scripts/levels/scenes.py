@@ -16,7 +16,7 @@ DRIVING = "scenes/GamePlay.json"
 
 CLICK = {"target": "#click", "call": "SoundSource.Play"}
 BUTTON_COLOUR = [0.2, 0.45, 0.8, 1]
-LOCK_COLOUR = [0.1, 0.1, 0.1, 0.9]
+LOCK_COLOUR = [0.1, 0.1, 0.1, 0.9]  # the padlock icon drawn over a level button
 
 # The level panel: a scrolling list of four buttons a row in a viewport 375 px high.
 LEVELS_A_ROW, LEVEL_ROW, LEVEL_COLUMN, LEVEL_VIEWPORT = 4, 110, 250, 375
@@ -80,7 +80,8 @@ def _level_button(level):
     label = json.dumps({"name": "Label", "components": [{"type": "Text", "rect": [-105, -45, 210, 90],
                                                          "text": str(level), "font_size": 34}]})
     lock = json.dumps({"name": "Lock", "id": f"lock{level}",
-                       "components": [{"type": "Image", "rect": [50, -34, 44, 44], "color": LOCK_COLOUR}]})
+                       "components": [{"type": "Image", "rect": [50, -34, 44, 44], "color": LOCK_COLOUR,
+                                       "sprite": "lock"}]})
     pad = " " * 20
     return (f'{pad}{{ "name": "Level{level}",\n'
             f'{pad}  "id": "level{level}",\n'
@@ -99,7 +100,8 @@ def _route_button(level, a_row):
     label = json.dumps({"name": "Label", "components": [{"type": "Text", "rect": [-width // 2, -35, width, 70],
                                                          "text": str(level), "font_size": 26}]})
     lock = json.dumps({"name": "Lock", "id": f"route_lock{level}",
-                       "components": [{"type": "Image", "rect": [width // 2 - 40, -30, 40, 40], "color": LOCK_COLOUR}]})
+                       "components": [{"type": "Image", "rect": [width // 2 - 40, -30, 40, 40], "color": LOCK_COLOUR,
+                                       "sprite": "lock"}]})
     pad = " " * 16
     return (f'{pad}{{ "name": "Route{level}",\n'
             f'{pad}  "components": [{image}, {{"type": "Button", "on_click": {_on_click(level)}}}],\n'

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 #include "platform/scene/object.h"
@@ -52,15 +55,58 @@ void main() {
 }
 )";
 
+// Panels and buttons: a rounded box's signed distance gives its edge, rim and shadow. It runs
+// on the band round the box's middle only (corners, rim, shadow); the middle is a flat fill,
+// unblended when opaque, as cheap as a plain rectangle's on a software renderer.
+const char* kShapeVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+uniform vec2 u_canvas;
+out vec2 v_position;
+void main() {
+  v_position = a_position;
+  gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// u_rect: centre and half size; u_shape: corner radius, rim width, bevel, one pixel; u_edge:
+// the rim's colour; u_shadow: drop, blur, opacity. A bevel lights the rim's upper half, as
+// if from above; the face keeps its own colour.
+const char* kShapeFragment = R"(#version 330 core
+in vec2 v_position;
+uniform vec4 u_color;
+uniform vec4 u_tint;
+uniform vec4 u_rect;
+uniform vec4 u_shape;
+uniform vec4 u_edge;
+uniform vec3 u_shadow;
+out vec4 frag;
+float box(vec2 p, vec2 half_size, float r) {
+  vec2 q = abs(p) - half_size + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  vec2 p = v_position - u_rect.xy;
+  float px = u_shape.w;
+  float d = box(p, u_rect.zw, u_shape.x);
+  float cover = clamp(0.5 - d / px, 0.0, 1.0);
+  vec3 face = min(u_color.rgb, 1.0);
+  float lit = u_shape.z * smoothstep(-0.3, 0.3, p.y / u_rect.w);
+  vec3 edge = mix(u_edge.rgb, min(face * 1.5 + 0.12, 1.0), lit);
+  float rim = u_edge.a * clamp(0.5 - (-d - u_shape.y) / px, 0.0, 1.0);
+  // Premultiplied: the rim over the face, the shadow under both.
+  vec4 shape = (vec4(edge, 1.0) * rim + vec4(face * u_color.a, u_color.a) * (1.0 - rim)) * cover;
+  float s = box(p + vec2(0.0, u_shadow.x), u_rect.zw, u_shape.x);
+  float shadow = u_shadow.z * (1.0 - smoothstep(-u_shadow.y, u_shadow.y, s));
+  // The shadow lies outside the box only, as the flat middle has none under it.
+  float a = shape.a + shadow * (1.0 - cover);
+  vec3 rgb = a > 0.0 ? shape.rgb / a : vec3(0.0);
+  frag = vec4(mix(rgb, u_tint.rgb, u_tint.a), a);
+}
+)";
+
 constexpr glm::vec2 kReference{1280.0f, 720.0f};
 constexpr float kPi = 3.14159265358979f;
 constexpr int kRadialSegments = 48;
-
-const glm::vec4 kTrackColor{0.18f, 0.18f, 0.2f, 0.85f};
-const glm::vec4 kSliderFill{0.35f, 0.65f, 0.95f, 1.0f};
-const glm::vec4 kHandleColor{0.95f, 0.95f, 0.95f, 1.0f};
-const glm::vec4 kFocusColor{1.0f, 0.85f, 0.2f, 1.0f};
-constexpr float kFocusOutline = 4.0f;
 
 bool inside(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
@@ -91,11 +137,17 @@ std::string UiLayer::init(const std::string& font_file) {
   if (!font(24)) return "cannot open the font " + font_file + ": " + TTF_GetError();
   if (std::string err = flat_.program.build(kVertex, kFlatFragment); !err.empty()) return err;
   if (std::string err = textured_.program.build(kVertex, kTextFragment); !err.empty()) return err;
-  for (Pass* p : {&flat_, &textured_}) {
+  if (std::string err = shape_.program.build(kShapeVertex, kShapeFragment); !err.empty()) return err;
+  for (Pass* p : {&flat_, &textured_, &shape_}) {
     p->u_canvas = p->program.uniform("u_canvas");
     p->u_color = p->program.uniform("u_color");
     p->u_tint = p->program.uniform("u_tint");
   }
+  shape_.u_rect = shape_.program.uniform("u_rect");
+  shape_.u_shape = shape_.program.uniform("u_shape");
+  shape_.u_edge = shape_.program.uniform("u_edge");
+  shape_.u_shadow = shape_.program.uniform("u_shadow");
+  textures_.init();
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -135,8 +187,8 @@ glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
 
 glm::vec4 UiLayer::rect_of(const Widget& widget) const { return layout_rect(widget, canvas_); }
 
-void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides) {
-  Pass& pass = texture ? textured_ : flat_;
+void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides, Pass* shape_pass) {
+  Pass& pass = shape_pass ? *shape_pass : texture ? textured_ : flat_;
   if (current_ != &pass) {
     current_ = &pass;
     glUseProgram(pass.program.id());
@@ -147,7 +199,7 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t s
     glUniform4f(pass.u_tint, tint_.r, tint_.g, tint_.b, tint_.a);
   }
   // Opaque fills replace what lies below without reading it back.
-  const bool blend = texture || color.a < 1.0f;
+  const bool blend = texture || shape_pass || color.a < 1.0f;
   if (blend != blending_) {
     blending_ = blend;
     if (blend)
@@ -171,6 +223,74 @@ void UiLayer::quad(glm::vec4 r, glm::vec4 color) {
   flush(GL_TRIANGLE_STRIP, color, 0);
 }
 
+void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
+  if (r.z <= 0 || r.w <= 0 || (color.a <= 0 && look.edge_color.a <= 0)) return;
+  const float px = 1.0f / scale_;
+  const float radius = std::min(look.radius, std::min(r.z, r.w) / 2);
+  if (radius < px && look.edge <= 0 && look.shadow.alpha <= 0) {
+    quad(r, color);
+    return;
+  }
+  // The box grown by its shadow: sideways by the blur, down by the drop and the blur, up by
+  // what of the blur the drop leaves.
+  const bool shadow = look.shadow.alpha > 0;
+  const float side = px + (shadow ? look.shadow.blur : 0.0f);
+  const float down = px + (shadow ? look.shadow.drop + look.shadow.blur : 0.0f);
+  const float up = px + (shadow ? std::max(0.0f, look.shadow.blur - look.shadow.drop) : 0.0f);
+  const float x0 = r.x - side, x1 = r.x + r.z + side, y0 = r.y - down, y1 = r.y + r.w + up;
+  // The middle: what lies further inside than the corners' round and the rim.
+  const float band = std::max(radius, look.edge) + px;
+  const float ix0 = r.x + band, ix1 = r.x + r.z - band, iy0 = r.y + band, iy1 = r.y + r.w - band;
+  const auto piece = [&](float ax, float ay, float bx, float by) {
+    vertices_.insert(vertices_.end(),
+                     {ax, ay, 0, 0, bx, ay, 0, 0, ax, by, 0, 0, bx, ay, 0, 0, bx, by, 0, 0, ax, by, 0, 0});
+  };
+  const bool middle = ix1 > ix0 && iy1 > iy0;
+  if (middle) {
+    piece(x0, y0, x1, iy0);
+    piece(x0, iy1, x1, y1);
+    piece(x0, iy0, ix0, iy1);
+    piece(ix1, iy0, x1, iy1);
+  } else {
+    piece(x0, y0, x1, y1);
+  }
+  if (current_ != &shape_) {
+    current_ = &shape_;
+    glUseProgram(shape_.program.id());
+    glUniform2f(shape_.u_canvas, canvas_.x, canvas_.y);
+  }
+  glUniform4f(shape_.u_rect, r.x + r.z / 2, r.y + r.w / 2, r.z / 2, r.w / 2);
+  glUniform4f(shape_.u_shape, radius, look.edge, look.bevel, px);
+  glUniform4f(shape_.u_edge, look.edge_color.r, look.edge_color.g, look.edge_color.b, look.edge_color.a);
+  glUniform3f(shape_.u_shadow, look.shadow.drop, look.shadow.blur, look.shadow.alpha);
+  flush(GL_TRIANGLES, color, 0, 0, &shape_);
+  if (!middle) return;
+  quad({ix0, iy0, ix1 - ix0, iy1 - iy0}, color);
+}
+
+UiLayer::Look UiLayer::look_of(const SceneObject& o, glm::vec4 r, glm::vec4 color) const {
+  namespace st = ui_style;
+  Look look;
+  if (const Button* b = o.get<Button>()) {
+    look.radius = st::kButtonRadius;
+    look.edge = st::kEdge;
+    look.edge_color = {glm::vec3(color) * st::kRimDarkening, color.a};
+    const bool lively = b->interactable && !b->pressed;
+    look.bevel = b->pressed ? 0.0f : st::kBevel;
+    if (lively && color.a > 0.5f) look.shadow = st::kButtonShadow;
+    return look;
+  }
+  if (r.z >= st::kPanelMinSide && r.w >= st::kPanelMinSide) {
+    look.radius = st::kPanelRadius;
+    look.edge = st::kEdge;
+    look.edge_color = st::kPanelRim * glm::vec4(1, 1, 1, color.a);
+    if (color.a > 0.5f) look.shadow = st::kPanelShadow;
+    return look;
+  }
+  look.radius = std::min(st::kSmallRadius, std::min(r.z, r.w) / 4);
+  return look;
+}
+
 // A pie filled clockwise from twelve o'clock.
 void UiLayer::radial(glm::vec4 r, float fill, glm::vec4 color) {
   if (fill <= 0 || color.a <= 0) return;
@@ -184,19 +304,67 @@ void UiLayer::radial(glm::vec4 r, float fill, glm::vec4 color) {
   flush(GL_TRIANGLE_FAN, color, 0);
 }
 
+void UiLayer::load_icons() {
+  icons_tried_ = true;
+  const std::filesystem::path dir =
+      (engine_running() ? engine().options.data_dir : std::filesystem::path("data")) / "ui";
+  std::ifstream in(dir / "icons.json");
+  const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+  if (!table.is_object() || !table.value("icons", nlohmann::json()).is_array()) {
+    std::fprintf(stderr, "haulage: cannot read the icon table %s\n", (dir / "icons.json").c_str());
+    return;
+  }
+  const GLuint atlas = textures_.get(dir, "icons.png");
+  if (atlas == textures_.white()) return;  // reported by the cache
+  const auto& names = table["icons"];
+  icon_columns_ = std::max(1, table.value("columns", 1));
+  icon_rows_ = std::max(1, (static_cast<int>(names.size()) + icon_columns_ - 1) / icon_columns_);
+  for (std::size_t n = 0; n < names.size(); ++n)
+    if (names[n].is_string()) icon_cells_.emplace(names[n].get<std::string>(), static_cast<int>(n));
+  icons_ = atlas;
+}
+
+bool UiLayer::draw_icon(const std::string& name, glm::vec4 r, glm::vec4 color) {
+  if (!icons_tried_) load_icons();
+  auto cell = icon_cells_.find(name);
+  if (cell == icon_cells_.end()) {
+    if (icons_ && unknown_icons_.insert(name).second)
+      std::fprintf(stderr, "haulage: no icon '%s' in data/ui/icons.json\n", name.c_str());
+    return false;
+  }
+  if (color.a <= 0) return true;
+  const float side = std::min(r.z, r.w);
+  const float x = r.x + (r.z - side) / 2, y = r.y + (r.w - side) / 2;
+  const float u0 = static_cast<float>(cell->second % icon_columns_) / static_cast<float>(icon_columns_);
+  const float v0 = static_cast<float>(cell->second / icon_columns_) / static_cast<float>(icon_rows_);
+  const float u1 = u0 + 1.0f / static_cast<float>(icon_columns_), v1 = v0 + 1.0f / static_cast<float>(icon_rows_);
+  vertices_.insert(vertices_.end(),
+                   {x, y, u0, v1, x + side, y, u1, v1, x, y + side, u0, v0, x + side, y + side, u1, v0});
+  flush(GL_TRIANGLE_STRIP, color, icons_, textures_.sides(icons_));
+  return true;
+}
+
 void UiLayer::draw_image(const Image& i) {
   glm::vec4 r = rect_of(i);
   glm::vec4 c = button_tint(i.scene_object(), i.color);
-  if (i.fill == "horizontal") r.z *= i.fill_amount;
-  if (i.fill == "radial")
+  if (!i.sprite.empty() && draw_icon(i.sprite, r, c)) return;
+  if (i.fill == "radial") {
     radial(r, i.fill_amount, c);
+    return;
+  }
+  const Look look = look_of(i.scene_object(), r, c);
+  if (i.fill == "horizontal") r.z *= i.fill_amount;
+  if (i.stretch || (r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= canvas_.x && r.y + r.w >= canvas_.y))
+    quad(r, c);  // a backdrop has no corners to round
   else
-    quad(r, c);
+    shape(r, c, look);
 }
 
 void UiLayer::draw_button(const Button& b) {
   if (b.scene_object().get<Image>()) return;
-  quad(rect_of(b), button_tint(b.scene_object(), kButtonColor));
+  const glm::vec4 r = rect_of(b);
+  const glm::vec4 c = button_tint(b.scene_object(), kButtonColor);
+  shape(r, c, look_of(b.scene_object(), r, c));
 }
 
 void UiLayer::draw_slider(const Slider& s) {
@@ -205,10 +373,14 @@ void UiLayer::draw_slider(const Slider& s) {
   float span = s.max_value - s.min_value;
   float t = span != 0 ? std::clamp((s.value() - s.min_value) / span, 0.0f, 1.0f) : 0.0f;
   float alpha = s.interactable ? 1.0f : 0.5f;
-  quad(r, kTrackColor * glm::vec4(1, 1, 1, alpha));
-  quad({r.x, r.y, r.z * t, r.w}, kSliderFill * glm::vec4(1, 1, 1, alpha));
+  const float round = std::min(r.w, r.z) / 2;
+  shape(r, ui_style::kTrack * glm::vec4(1, 1, 1, alpha), ui_style::rounded(round));
   float handle = std::min(r.w, r.z);
-  quad({r.x + t * (r.z - handle), r.y, handle, r.w}, kHandleColor * glm::vec4(1, 1, 1, alpha));
+  // The fill runs to the handle's middle, so that its round end hides under the handle.
+  shape({r.x, r.y, t * (r.z - handle) + handle, r.w}, ui_style::kSliderFill * glm::vec4(1, 1, 1, alpha),
+        ui_style::rounded(round));
+  shape({r.x + t * (r.z - handle), r.y, handle, r.w}, ui_style::kHandle * glm::vec4(1, 1, 1, alpha),
+        ui_style::rounded(round, ui_style::kEdge, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f * alpha), ui_style::kBevel));
 }
 
 bool UiLayer::render_text(TextTexture& tex, const std::string& text, int pixel_size) {
@@ -257,11 +429,9 @@ void UiLayer::draw_focus() {
   Button* b = focused_.get();
   if (!b || !b->accepts_input()) return;
   glm::vec4 r = rect_of(*b);
-  float o = kFocusOutline;
-  quad({r.x - o, r.y - o, r.z + 2 * o, o}, kFocusColor);
-  quad({r.x - o, r.y + r.w, r.z + 2 * o, o}, kFocusColor);
-  quad({r.x - o, r.y, o, r.w}, kFocusColor);
-  quad({r.x + r.z, r.y, o, r.w}, kFocusColor);
+  const float o = ui_style::kFocusOutline;
+  shape({r.x - o, r.y - o, r.z + 2 * o, r.w + 2 * o}, glm::vec4(0.0f),
+        ui_style::rounded(ui_style::kButtonRadius + o, o, ui_style::kFocus));
 }
 
 void UiLayer::scissor(const glm::vec4* clip) {
@@ -412,8 +582,9 @@ void UiLayer::warm_up() {
     warm_done_ = false;
   }
   if (warm_done_ || !staged_.done()) return;
-  std::vector<std::pair<Pipeline, GLuint>> wanted{{{flat_.program.id(), false, 0}, 0},
-                                                  {{flat_.program.id(), true, 0}, 0}};
+  std::vector<std::pair<Pipeline, GLuint>> wanted{
+      {{flat_.program.id(), false, 0}, 0}, {{flat_.program.id(), true, 0}, 0}, {{shape_.program.id(), true, 0}, 0}};
+  if (icons_) wanted.push_back({{textured_.program.id(), true, textures_.sides(icons_)}, icons_});
   for (const auto& [text, t] : texts_)
     if (t.texture) wanted.push_back({{textured_.program.id(), true, texture_sides(t.width, t.height)}, t.texture});
   glEnable(GL_SCISSOR_TEST);
@@ -450,7 +621,8 @@ void UiLayer::draw_overlay(const std::vector<OverlayItem>& items) {
   if (items.empty() && overlay_texts_.empty()) return;
   begin_pass();
   for (const OverlayItem& item : items) {
-    quad(item.rect, item.color);
+    // The window's own panels: rows and buttons rounded, with no shadow to stack up in a list.
+    shape(item.rect, item.color, ui_style::rounded(std::min(ui_style::kButtonRadius, item.rect.w / 4)));
     if (item.text.empty()) continue;
     int pixel_size = std::max(1, static_cast<int>(std::lround(item.font_size * scale_)));
     TextTexture& tex = overlay_texts_[item.text];

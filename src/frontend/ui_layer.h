@@ -17,6 +17,7 @@
 #include "frontend/gl_program.h"
 #include "frontend/staged_walk.h"
 #include "frontend/textures.h"
+#include "frontend/ui_style.h"
 #include "platform/scene/handle.h"
 
 namespace hl {
@@ -31,7 +32,7 @@ class Slider;
 class ScrollList;
 
 // A button drawn without an image of its own; the window's own panels use it too.
-inline const glm::vec4 kButtonColor{0.22f, 0.46f, 0.78f, 1.0f};
+inline const glm::vec4 kButtonColor = ui_style::kPrimary;
 
 // Drawn above the widgets by the window's own panels, in canvas coordinates.
 struct OverlayItem {
@@ -102,10 +103,18 @@ class UiLayer {
     Ref<Slider> slider;
   };
 
+  using Look = ui_style::Look;
+
   void quad(glm::vec4 rect, glm::vec4 color);
+  // A rounded rectangle, anti-aliased, with its rim and shadow, in one draw.
+  void shape(glm::vec4 rect, glm::vec4 color, const Look& look);
+  // The look of an image (or a button without one) of that rectangle and colour.
+  Look look_of(const SceneObject& o, glm::vec4 rect, glm::vec4 color) const;
   void radial(glm::vec4 rect, float fill, glm::vec4 color);
-  // `sides` of the texture (texture_sides).
-  void flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides = 0);
+  struct Pass;
+  // Draws the vertices gathered with `pass` (by default the flat or the textured one); `sides`
+  // of the texture (texture_sides).
+  void flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides = 0, Pass* pass = nullptr);
   bool render_text(TextTexture& tex, const std::string& text, int pixel_size);
   void blit_text(const TextTexture& tex, glm::vec4 rect, const std::string& align, glm::vec4 color);
   void begin_pass();
@@ -125,6 +134,10 @@ class UiLayer {
   void scissor(const glm::vec4* clip);
   bool held_by_other(long long pointer, const Button* b) const;
   void draw_image(const Image& i);
+  // Draws the icon of that name from the icon atlas (data/ui), square in the middle of `rect`;
+  // false when there is no such icon.
+  bool draw_icon(const std::string& name, glm::vec4 rect, glm::vec4 color);
+  void load_icons();
   void draw_button(const Button& b);
   void draw_slider(const Slider& s);
   void drag_slider(Slider& s, glm::vec2 canvas);
@@ -134,14 +147,21 @@ class UiLayer {
   struct Pass {
     GlProgram program;
     GLint u_canvas = -1, u_color = -1, u_tint = -1;
-    glm::vec4 tint{-1.0f};  // last set
+    GLint u_rect = -1, u_shape = -1, u_edge = -1, u_shadow = -1;  // the shape pass's
+    glm::vec4 tint{-1.0f};                                        // last set
   };
-  Pass flat_, textured_;
+  Pass flat_, textured_, shape_;
   const Pass* current_ = nullptr;  // in use since the pass began
   bool blending_ = true;
   GLuint vao_ = 0, vbo_ = 0;
   std::vector<float> vertices_;
   std::string font_file_;
+  TextureCache textures_;
+  GLuint icons_ = 0;  // the atlas, once loaded
+  int icon_columns_ = 1, icon_rows_ = 1;
+  std::map<std::string, int, std::less<>> icon_cells_;
+  std::set<std::string, std::less<>> unknown_icons_;  // reported once each
+  bool icons_tried_ = false;
   std::map<int, TTF_Font*> fonts_;
   std::map<const Text*, TextTexture> texts_;
   std::map<std::string, TextTexture> overlay_texts_;
