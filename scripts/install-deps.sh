@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libbullet-dev libglm-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev
-  fonts-dejavu-core
+  fonts-inter
   libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
   python3

@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The libraries the program links, as dpkg-shlibdeps found them, and what it loads at run time.
 depends=$(field Depends)
 for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libepoxy0 libsqlite3-0 \
-  'libbullet[0-9.]*' 'libstdc\+\+6' libc6 libgl1 fonts-dejavu-core; do
+  'libbullet[0-9.]*' 'libstdc\+\+6' libc6 libgl1 fonts-inter; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

@@ -8,7 +8,9 @@
 
 namespace hl {
 
-inline constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Inter (Debian's fonts-inter) at its medium weight: narrower than DejaVu Sans at the same size
+// and firmer over a moving picture, so that labels fit their buttons and read at small sizes.
+inline constexpr const char* kFontFile = "/usr/share/fonts/opentype/inter/Inter-Medium.otf";
 
 // Owns the SDL subsystems, the window and the GL context, released in reverse order.
 struct SdlSession {
