@@ -86,8 +86,9 @@ def seconds_to_complete(binary, script):
     pressed = start_press(script, options)
     with tempfile.TemporaryDirectory() as work:
         trace = os.path.join(work, "trace.jsonl")
+        # Screenshots go to the scratch folder too: by default they land beside the script.
         subprocess.run([binary, "--headless", "--script", script, "--save", os.path.join(work, "save.db"),
-                        "--data", os.path.join(ROOT, "data"), "--trace", trace] + options,
+                        "--data", os.path.join(ROOT, "data"), "--trace", trace, "--out", work] + options,
                        cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         opened = None
         with open(trace) as f:
