@@ -641,42 +641,69 @@ SceneRenderer::Pipeline::Sampled SceneRenderer::sampled_by(GLuint texture, std::
 }
 
 void SceneRenderer::used(const Pipeline& p) {
-  if (used_.insert(p).second && scene_warmed_) ++warm_misses_;
+  if (used_.insert(p).second && (scene_warmed_ || boot_ready_)) ++warm_misses_;
 }
 
 // A software renderer compiles a program's drawing code when a draw first uses it with a new
-// kind of texture, blending or framebuffer format: tens of milliseconds each, more than a whole
-// frame. Drawn here while the loading screen still shows, the scene's first frames find them ready.
+// kind of texture, blending or framebuffer format: tens of milliseconds each on a first launch,
+// a few even when its shader cache has them, and it readies a texture the first time one is
+// drawn with. Each pipeline is drawn with once before any frame needs it: on the boot's splash
+// and loading screens every pipeline of the saved quality level, then, while they come cheap,
+// the other levels', so that a change of quality in the settings finds them too; behind a
+// loading screen the staged scene's textures and whatever its plan finds that the boot's has
+// not reached yet.
 void SceneRenderer::warm_up(const World& world) {
-  constexpr auto kBudget = std::chrono::milliseconds(3);
-  // Longer than the driver takes to find a pipeline in its shader cache.
-  constexpr auto kCompiled = std::chrono::milliseconds(15);
-  if (staged_.round() != warm_round_) {
-    warm_round_ = staged_.round();
-    warm_queue_.clear();
-    warm_next_ = 0;
-    warm_planned_ = warm_done_ = false;
+  // A frame without a world shows a still picture (a splash, a loading screen): it may spend
+  // a compile or two; one drawing the world spends little, and only on steps that cost little.
+  constexpr auto kStillBudget = std::chrono::milliseconds(12);
+  constexpr auto kWorldBudget = std::chrono::milliseconds(3);
+  const bool still = drawables_.empty();
+  const int now = std::clamp(engine_running() ? engine().device.quality_level : 2, 0, 2);
+  if (!boot_planned_ || boot_level_ != now) plan_boot(now);
+  if (staged_.round() != scene_round_) {
+    scene_round_ = staged_.round();
+    scene_queue_ = {};
+    scene_planned_ = false;
   }
   // The textures it shows are loaded first.
-  if (warm_done_ || !staged_.done()) return;
-  if (!warm_planned_) {
-    plan_warm_up(world);
-    warm_planned_ = true;
+  if (!scene_planned_ && staged_.done()) {
+    plan_scene(world, now);
+    scene_planned_ = true;
   }
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 0, 0);
   glActiveTexture(GL_TEXTURE0);
-  const auto until = std::chrono::steady_clock::now() + kBudget;
-  while (warm_next_ < warm_queue_.size() && std::chrono::steady_clock::now() < until) {
-    const auto start = std::chrono::steady_clock::now();
-    warm(warm_queue_[warm_next_++]);
-    if (warm_next_ > warm_whole_ && std::chrono::steady_clock::now() - start > kCompiled)
-      warm_next_ = warm_queue_.size();
+  Clock::duration spent{};
+  for (int steps = 0;;) {
+    WarmQueue* q = scene_planned_ && !scene_queue_.done() ? &scene_queue_ : &boot_queue_;
+    if (q->done()) break;
+    // Drawn with by now, by a frame or the other queue.
+    if (!q->items[q->next].texture && used_.count(q->items[q->next].pipeline)) {
+      ++q->next;
+      continue;
+    }
+    // What the scene behind a loading screen needs is warmed at least a step a frame, and so is
+    // the quality drawn now while a still picture shows. The rest only while a step fits the
+    // budget, as when the driver finds it in its shader cache: compiled, the many-light variants
+    // take a few hundred milliseconds each, a stall for a level the player may never choose.
+    const bool needed = q == &scene_queue_ || (still && q->next < boot_whole_);
+    const Clock::duration budget = still ? kStillBudget : kWorldBudget;
+    if (steps > 0 ? spent + last_compile_ > budget : !needed && last_compile_ > budget) break;
+    const Warm& w = q->items[q->next++];
+    const auto start = Clock::now();
+    warm(w);
+    // The driver does part of the work when it runs the draw: the step's cost is measured whole.
+    glFinish();
+    const Clock::duration cost = Clock::now() - start;
+    spent += cost;
+    // A scene texture's first draw costs little; what the next pipeline may cost is the last one's.
+    if (!w.texture) last_compile_ = cost;
+    ++steps;
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  warm_done_ = warm_next_ == warm_queue_.size();
+  boot_ready_ = boot_queue_.next >= boot_whole_;
 }
 
 namespace {
@@ -696,98 +723,118 @@ GLuint make_texture(int width, int height, GLint filter) {
 
 }  // namespace
 
-void SceneRenderer::plan_warm_up(const World& world) {
-  using Sampled = Pipeline::Sampled;
-  if (!warm_.framebuffer) {
-    // Of the formats of the low-resolution world and of screens, as a software renderer keys
-    // its drawing code by them; textures standing in for a screen and the stretched world.
-    warm_.color = make_texture(1, 1, GL_NEAREST);
-    glGenRenderbuffers(1, &warm_.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, warm_.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
-    glGenFramebuffers(1, &warm_.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, warm_.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm_.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warm_.depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    warm_.screen = make_texture(1, 1, GL_LINEAR);
-    for (std::uint8_t sides = 0; sides < 4; ++sides)
-      warm_.frame[sides] = make_texture(sides & 1 ? 1 : 3, sides & 2 ? 1 : 3, GL_LINEAR);
-  }
+void SceneRenderer::make_warm_targets() {
+  if (warm_.framebuffer) return;
+  // Of the formats of the low-resolution world and of screens, as a software renderer keys
+  // its drawing code by them; textures standing in for a screen and the stretched world.
+  warm_.color = make_texture(1, 1, GL_NEAREST);
+  glGenRenderbuffers(1, &warm_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, warm_.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
+  glGenFramebuffers(1, &warm_.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, warm_.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm_.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warm_.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  warm_.screen = make_texture(1, 1, GL_LINEAR);
+  for (std::uint8_t sides = 0; sides < 4; ++sides)
+    warm_.frame[sides] = make_texture(sides & 1 ? 1 : 3, sides & 2 ? 1 : 3, GL_LINEAR);
+}
 
-  // What the scene shows: the kinds of texture, each opaque or see-through, the lights besides
-  // the sun (switched on or not: a show may switch them on later), particles and screens.
-  struct Look {
-    Sampled sampled;
-    std::uint8_t sides;
-    bool blended;
-    auto operator<=>(const Look&) const = default;
-  };
-  std::set<Look> looks{{Sampled::Nothing, 0, false}};  // a screen's own camera sees it white
-  warm_textures_.clear();
-  warm_whole_ = std::numeric_limits<std::size_t>::max();
-  std::size_t lights = 0;
-  bool particles = false, screens = false;
+// Everything a scene can show: each kind of texture opaque and see-through, every light slot
+// filled, particles and screens.
+void SceneRenderer::plan_boot(int now) {
+  using Sampled = Pipeline::Sampled;
+  make_warm_targets();
+  Shows all{{}, kMaxLights, true, true};
+  for (bool blended : {false, true}) {
+    all.looks.insert({Sampled::Nothing, 0, blended});
+    all.looks.insert({Sampled::Screen, 3, blended});
+    for (std::uint8_t sides = 0; sides < 4; ++sides) all.looks.insert({Sampled::Texture, sides, blended});
+  }
+  boot_queue_ = {};
+  queue_level(all, now, boot_queue_);
+  boot_whole_ = boot_queue_.items.size();
+  for (int level = 0; level <= 2; ++level)
+    if (level != now) queue_level(all, level, boot_queue_);
+  boot_level_ = now;
+  boot_planned_ = true;
+}
+
+// What the staged scene shows, at the quality drawn now: its pipelines the boot's queue has not
+// reached, then one draw with each of its textures.
+void SceneRenderer::plan_scene(const World& world, int now) {
+  using Sampled = Pipeline::Sampled;
+  Shows shows{{{Sampled::Nothing, 0, false}}, 0, false, false};  // a screen's own camera sees it white
+  std::set<GLuint> textures;
   for (ObjectId id : world.staged()) {
     const SceneObject* o = world.get(id);
     if (!o) continue;
     if (auto* r = o->get<MeshRenderer>()) {
       const Material* m = r->shared_material(0);
-      GLuint texture = textures_.white();
-      if (m && m->texture.rfind("rt:", 0) == 0)
-        texture = warm_.screen;
-      else if (m && !m->texture.empty())
-        texture = textures_.get(textures_dir_, m->texture);
-      std::uint8_t sides = 3;
-      const Sampled sampled = texture == warm_.screen ? Sampled::Screen : sampled_by(texture, sides);
-      if (sampled == Sampled::Texture) warm_textures_.emplace(sides, texture);
-      looks.insert({sampled, sides, m && m->color.a < 0.999f});
+      const bool blended = m && m->color.a < 0.999f;
+      if (m && m->texture.rfind("rt:", 0) == 0) {
+        shows.looks.insert({Sampled::Screen, 3, blended});
+      } else {
+        const GLuint texture = m && !m->texture.empty() ? textures_.get(textures_dir_, m->texture) : textures_.white();
+        std::uint8_t sides = 0;
+        shows.looks.insert({sampled_by(texture, sides), sides, blended});
+        if (texture != textures_.white()) textures.insert(texture);
+      }
     }
-    if (auto* l = o->get<Light>(); l && l->kind != "sun") ++lights;
-    if (o->get<ParticleSystem>()) particles = true;
-    if (auto* c = o->get<Camera>(); c && !c->target_texture.empty()) screens = true;
+    if (auto* l = o->get<Light>(); l && l->kind != "sun") ++shows.lights;
+    if (o->get<ParticleSystem>()) shows.particles = true;
+    if (auto* c = o->get<Camera>(); c && !c->target_texture.empty()) shows.screens = true;
   }
-
-  // The quality level drawn now, the saved one the scene's first frames draw at, whole. The
-  // others only while each draw finds its pipeline in the driver's shader cache: on a first
-  // launch each would be a compile of 50-500 ms, a stall of the loading screen for a quality
-  // level the player may never choose.
-  const int now = std::clamp(engine_running() ? engine().device.quality_level : 2, 0, 2);
-  auto queue = [&](const Pipeline& p) {
-    if (!used_.count(p) && std::find(warm_queue_.begin(), warm_queue_.end(), p) == warm_queue_.end())
-      warm_queue_.push_back(p);
-  };
-  for (int level : {now, 0, 1, 2}) {
-    if (level != now) warm_whole_ = std::min(warm_whole_, warm_queue_.size());
-    const Quality q = quality_of(level);
-    std::vector<std::size_t> lightings{kPerVertex};
-    if (!q.per_vertex) {
-      const std::size_t wanted = std::min(lights, static_cast<std::size_t>(q.lights));
-      lightings.assign(1, 0);
-      while (kLightSlots[lightings.back()] < wanted) lightings.push_back(lightings.back() + 1);
-    }
-    std::set<bool> targets{q.scale < 1.0f};
-    if (screens) targets.insert(true);
-    for (bool offscreen : targets) {
-      for (std::size_t lighting : lightings)
-        for (const Look& l : looks)
-          queue({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
-                 offscreen});
-      queue({sky_program_.id(), Sampled::Nothing, 0, false, offscreen});
-      queue({contact_shadows_.program(), Sampled::Nothing, 0, true, offscreen});
-      if (particles) queue({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
-    }
-    if (q.scale < 1.0f)
-      queue({upscale_program_.id(), Sampled::Frame,
-             texture_sides(std::max(1, static_cast<int>(std::lround(window_width_ * q.scale))),
-                           std::max(1, static_cast<int>(std::lround(window_height_ * q.scale)))),
-             false, false});
+  queue_level(shows, now, scene_queue_);
+  const Quality q = quality_of(now);
+  const std::size_t lighting = q.per_vertex ? kPerVertex : 0;
+  for (GLuint texture : textures) {
+    std::uint8_t sides = 0;
+    sampled_by(texture, sides);
+    scene_queue_.items.push_back(
+        {{shaders_[lighting][1].program.id(), Sampled::Texture, sides, false, q.scale < 1.0f}, texture});
   }
 }
 
-// One draw of a single triangle squeezed to a point, with every pixel cut away besides.
-void SceneRenderer::warm(const Pipeline& p) {
+// The pipelines a scene showing `shows` draws with at a quality level, those neither drawn with
+// nor queued yet.
+void SceneRenderer::queue_level(const Shows& shows, int level, WarmQueue& queue) {
   using Sampled = Pipeline::Sampled;
+  auto add = [&](const Pipeline& p) {
+    if (used_.count(p)) return;
+    for (const Warm& w : queue.items)
+      if (w.pipeline == p) return;
+    queue.items.push_back({p, 0});
+  };
+  const Quality q = quality_of(level);
+  std::vector<std::size_t> lightings{kPerVertex};
+  if (!q.per_vertex) {
+    const std::size_t wanted = std::min(shows.lights, static_cast<std::size_t>(q.lights));
+    lightings.assign(1, 0);
+    while (kLightSlots[lightings.back()] < wanted) lightings.push_back(lightings.back() + 1);
+  }
+  std::set<bool> targets{q.scale < 1.0f};
+  if (shows.screens) targets.insert(true);
+  for (bool offscreen : targets) {
+    for (std::size_t lighting : lightings)
+      for (const Look& l : shows.looks)
+        add({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended, offscreen});
+    add({sky_program_.id(), Sampled::Nothing, 0, false, offscreen});
+    add({contact_shadows_.program(), Sampled::Nothing, 0, true, offscreen});
+    if (shows.particles) add({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
+  }
+  if (q.scale < 1.0f)
+    add({upscale_program_.id(), Sampled::Frame,
+         texture_sides(std::max(1, static_cast<int>(std::lround(window_width_ * q.scale))),
+                       std::max(1, static_cast<int>(std::lround(window_height_ * q.scale)))),
+         false, false});
+}
+
+// One draw of a single triangle squeezed to a point, with every pixel cut away besides.
+void SceneRenderer::warm(const Warm& w) {
+  using Sampled = Pipeline::Sampled;
+  const Pipeline& p = w.pipeline;
   used_.insert(p);
   glBindFramebuffer(GL_FRAMEBUFFER, p.offscreen ? warm_.framebuffer : 0);
   glViewport(0, 0, 1, 1);
@@ -800,7 +847,7 @@ void SceneRenderer::warm(const Pipeline& p) {
     glDepthMask(GL_TRUE);
   }
   GLuint texture = textures_.white();
-  if (p.sampled == Sampled::Texture) texture = warm_textures_.at(p.sides);
+  if (p.sampled == Sampled::Texture) texture = w.texture ? w.texture : textures_.stand_in(p.sides);
   if (p.sampled == Sampled::Screen) texture = warm_.screen;
   if (p.sampled == Sampled::Frame) texture = warm_.frame[p.sides];
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -1132,7 +1179,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
   window_height_ = height;
   if (const int scene = engine_running() ? engine().scenes->current_scene_index() : 0; scene != prepared_scene_) {
     prepared_scene_ = scene;
-    scene_warmed_ = warm_planned_;
+    scene_warmed_ = scene_planned_;
     prepare(world);
   }
   prepare_staged(world);

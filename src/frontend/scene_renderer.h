@@ -139,12 +139,39 @@ class SceneRenderer {
     bool offscreen = false;
     auto operator<=>(const Pipeline&) const = default;
   };
-  // Once the scene behind a loading screen has its models and textures, draws with every
-  // pipeline it will use at any quality level and no frame used yet, a few a frame, so that
-  // its first frames compile nothing. The draws cover no pixel.
+  // What drawing may meet: the kinds of texture, each opaque or see-through; the point and spot
+  // lights besides the sun (switched on or not: a show may switch them on later); particles and
+  // screens in the world.
+  struct Look {
+    Pipeline::Sampled sampled;
+    std::uint8_t sides;
+    bool blended;
+    auto operator<=>(const Look&) const = default;
+  };
+  struct Shows {
+    std::set<Look> looks;
+    std::size_t lights = 0;
+    bool particles = false, screens = false;
+  };
+  // A draw that readies a pipeline, with a texture of the scene's (0: one standing in for it).
+  struct Warm {
+    Pipeline pipeline;
+    GLuint texture = 0;
+  };
+  struct WarmQueue {
+    std::vector<Warm> items;
+    std::size_t next = 0;
+    bool done() const { return next >= items.size(); }
+  };
+  using Clock = std::chrono::steady_clock;
+  // Draws with the pipelines frames will need before they need them, a few a frame, by draws
+  // that cover no pixel.
   void warm_up(const World& world);
-  void plan_warm_up(const World& world);
-  void warm(const Pipeline& p);
+  void make_warm_targets();
+  void plan_boot(int now);
+  void plan_scene(const World& world, int now);
+  void queue_level(const Shows& shows, int level, WarmQueue& queue);
+  void warm(const Warm& w);
   // Notes a pipeline drawn with; one not warmed in a scene that was is a miss (stats).
   void used(const Pipeline& p);
   Pipeline::Sampled sampled_by(GLuint texture, std::uint8_t& sides) const;
@@ -213,14 +240,17 @@ class SceneRenderer {
   bool offscreen_ = false;                           // the view drawn now goes into a framebuffer of ours
   int window_width_ = 1280, window_height_ = 720;    // of the last frame
 
-  std::set<Pipeline> used_;  // drawn with or warmed
-  std::vector<Pipeline> warm_queue_;
-  std::map<std::uint8_t, GLuint> warm_textures_;  // a loaded texture of each shape the scene shows
-  std::size_t warm_next_ = 0;
-  std::size_t warm_whole_ = 0;    // the queue's pipelines warmed whatever they cost; the rest while cheap
-  std::uint64_t warm_round_ = 0;  // of the staged scene the queue is for
-  bool warm_planned_ = false, warm_done_ = false;
-  bool scene_warmed_ = false;  // the scene drawn now was being warmed behind a loading screen
+  std::set<Pipeline> used_;     // drawn with or warmed
+  WarmQueue boot_queue_;        // every pipeline of every quality level, the one drawn now first
+  std::size_t boot_whole_ = 0;  // of boot_queue_, the quality level drawn now's
+  int boot_level_ = -1;
+  bool boot_planned_ = false;
+  bool boot_ready_ = false;  // the quality drawn now has all its pipelines
+  WarmQueue scene_queue_;    // of the staged scene
+  std::uint64_t scene_round_ = 0;
+  bool scene_planned_ = false;
+  bool scene_warmed_ = false;       // the scene drawn now was being warmed behind a loading screen
+  Clock::duration last_compile_{};  // the cost of the last pipeline warmed
   std::uint64_t warm_misses_ = 0;
   // Where warm-up draws go and what they sample in place of a screen or the stretched world.
   struct {

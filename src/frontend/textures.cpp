@@ -39,6 +39,7 @@ std::vector<std::uint8_t> half_size(const std::vector<std::uint8_t>& src, int w,
 TextureCache::~TextureCache() {
   for (auto& [name, id] : loaded_) glDeleteTextures(1, &id);
   if (white_) glDeleteTextures(1, &white_);
+  glDeleteTextures(4, stand_ins_);
 }
 
 void TextureCache::init() {
@@ -76,6 +77,13 @@ GLuint TextureCache::get(const std::filesystem::path& dir, const std::string& na
     std::copy(row, row + static_cast<std::ptrdiff_t>(w) * 4, level.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
   }
   SDL_FreeSurface(rgba);
+  const GLuint id = upload(std::move(level), w, h);
+  loaded_.emplace(name, id);
+  sides_.emplace(id, sides);
+  return id;
+}
+
+GLuint TextureCache::upload(std::vector<std::uint8_t> level, int w, int h) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -93,9 +101,17 @@ GLuint TextureCache::get(const std::filesystem::path& dir, const std::string& na
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  loaded_.emplace(name, id);
-  sides_.emplace(id, sides);
   return id;
+}
+
+GLuint TextureCache::stand_in(std::uint8_t sides) {
+  GLuint& t = stand_ins_[sides & 3];
+  if (!t) {
+    const int w = sides & 1 ? 2 : 3, h = sides & 2 ? 2 : 3;
+    t = upload(std::vector<std::uint8_t>(static_cast<std::size_t>(w * h) * 4, 255), w, h);
+    sides_.emplace(t, static_cast<std::uint8_t>(sides & 3));
+  }
+  return t;
 }
 
 std::uint8_t TextureCache::sides(GLuint texture) const {

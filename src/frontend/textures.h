@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace hl {
 
@@ -32,9 +33,15 @@ class TextureCache {
   GLuint white() const { return white_; }
   // texture_sides of a loaded texture.
   std::uint8_t sides(GLuint texture) const;
+  // A tiny texture of that texture_sides, uploaded and sampled as a loaded one is, for draws
+  // that stand in for a texture no scene has loaded yet.
+  GLuint stand_in(std::uint8_t sides);
 
  private:
+  GLuint upload(std::vector<std::uint8_t> level, int w, int h);
+
   GLuint white_ = 0;
+  GLuint stand_ins_[4] = {};
   std::map<std::string, GLuint, std::less<>> loaded_;
   std::map<GLuint, std::uint8_t> sides_;
   std::set<std::string, std::less<>> missing_;
