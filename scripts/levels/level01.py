@@ -74,8 +74,9 @@ def board(name, pose, colour, chevron):
 
 def hitching_spot(lv, r):
     """The orange trailer waiting before the plaza: the first coupling, without the advert that
-    follows it in the other levels. Its next mark is the plaza's entry."""
+    follows it in the other levels. Its next mark is the plaza's entry. Its popup only tells, so
+    the plaza's shop puts it away when the player reaches the plaza without having answered it."""
     entry = trailers.mark("HitchNext", r["Plaza"], [1.0, 0.85, 0.1, 1], active=False)
     entry["id"] = "hitchnext"
     lv.objects.append(entry)
-    trailers.hitching_spot(lv, r["Hitch"], "OrangeT", "plaza", "#hitchnext")
+    trailers.hitching_spot(lv, r["Hitch"], "OrangeT", "plaza", "#hitchnext", popup_tag="Notice")

@@ -193,18 +193,19 @@ def popup_ok_button(on_click):
         {"name": "Label", "components": [{"type": "Text", "text": "OK", "rect": [-60, -20, 120, 40], "font_size": 24}]}]}
 
 
-def popup_panel(name, title, text, target):
+def popup_panel(name, title, text, target, tag=None):
     """A small panel with an OK button that hides `target` (the panel itself by default)."""
-    return {"name": name, "id": target, "components": [
+    return {"name": name, "id": target, **({"tag": tag} if tag else {}), "components": [
         {"type": "Image", "anchor": POPUP_ANCHOR, "rect": POPUP_RECT, "color": POPUP_COLOUR},
         {"type": "PanelSwitch"}], "children": popup_texts(title, text) + [
         popup_ok_button([{"target": f"#{target}", "call": "PanelSwitch.Hide"}])]}
 
 
-def hitching_spot(lv, pose, tag, next_goal, next_parking, sid="hitch", bay_side=1):
+def hitching_spot(lv, pose, tag, next_goal, next_parking, sid="hitch", bay_side=1, popup_tag=None):
     """A hitching spot on the route at `pose` with a trailer of colour `tag` waiting in a bay beside
-    it. `next_goal` is what the popup names; `next_parking` the reference of the next parking mark.
-    Returns the reference of the trailer that the spot couples to the truck."""
+    it. `next_goal` is what the popup names; `next_parking` the reference of the next parking mark;
+    `popup_tag` tags the popup's panel. Returns the reference of the trailer that the spot couples
+    to the truck."""
     w = lv.route.width
     word, colour = COLOURS[tag]
     side = bay_side * (w / 2 + 9)
@@ -239,7 +240,8 @@ def hitching_spot(lv, pose, tag, next_goal, next_parking, sid="hitch", bay_side=
              collider=([2.5, 1.0, 8.0], [0, 1.7, -2.0])),
         {"name": "Popup", "active": False, "children": [
             trailer("Coupled", tag, colour=colour, active=True),
-            popup_panel("Panel", f"The {word} trailer is on", f"Take it to the {next_goal}.", f"{sid}panel")]},
+            popup_panel("Panel", f"The {word} trailer is on", f"Take it to the {next_goal}.", f"{sid}panel",
+                        tag=popup_tag)]},
         mark("Parking", pose, [1.0, 0.85, 0.1, 1]),
         brakes(),
         {"name": "During", "position": during.position(ROAD_TOP), "rotation": during.rotation()},

@@ -1,5 +1,6 @@
 // A panel that hides other objects while it shows: they go when it comes up and come back
-// when it goes, each time, and what was hidden before it came up stays hidden.
+// when it goes, each time, and what was hidden before it came up stays hidden; notices it
+// closes go for good.
 #include <gtest/gtest.h>
 
 #include "built_scene_fixture.h"
@@ -51,6 +52,27 @@ TEST_F(HidesWhileShownTest, AnObjectGoneWhileItWasUpIsLeftAlone) {
   ASSERT_FALSE(gauge);
   panel.set_active(false);
   EXPECT_TRUE(pause->active_self());
+}
+
+TEST_F(HidesWhileShownTest, NoticesShownAsItComesUpGoForGood) {
+  hl::SceneObject& notice = make("Trailer on");
+  notice.set_tag("Notice");
+  hl::SceneObject& later = make("Later notice", false);
+  later.set_tag("Notice");
+  hl::SceneObject& other = make("Timer");
+  other.set_tag("Hud");
+  hl::SceneObject& panel = make("Shop", false);
+  panel.set_tag("Notice");  // a panel that is itself one stays up
+  panel.add<HidesWhileShown>().Closes = "Notice";
+
+  panel.set_active(true);
+  EXPECT_TRUE(panel.active_in_hierarchy());
+  EXPECT_FALSE(notice.active_self());
+  EXPECT_TRUE(other.active_self());
+  later.set_active(true);  // one shown while the panel is up is left to itself
+  panel.set_active(false);
+  EXPECT_FALSE(notice.active_self());
+  EXPECT_TRUE(later.active_self());
 }
 
 }  // namespace
