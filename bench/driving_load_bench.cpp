@@ -8,9 +8,9 @@
 
 namespace {
 
-const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
+const hl::EngineOptions kLoadOptions{HAULAGE_BENCH_DATA, "", true, 1};
 void BM_DrivingSceneLoad(benchmark::State& state) {
-  hl::Engine engine(kOptions);
+  hl::Engine engine(kLoadOptions);
   MainMenu::levelNo = static_cast<int>(state.range(0));
   engine.scenes->open_now("GamePlay");
   engine.run_frame(1.0 / 60);

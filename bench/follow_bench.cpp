@@ -18,11 +18,11 @@
 
 namespace {
 
-const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
+const hl::EngineOptions kFollowOptions{HAULAGE_BENCH_DATA, "", true, 1};
 
 // Level 1 with its truck out and a route of points every 10 m down the road, weaving a little.
 struct Drive {
-  hl::Engine engine{kOptions};
+  hl::Engine engine{kFollowOptions};
   hl::SceneObject* truck = nullptr;
   hl::SceneObject* route = nullptr;
   glm::vec3 spawn{0.0f};

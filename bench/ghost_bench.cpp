@@ -28,7 +28,7 @@
 
 namespace {
 
-const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
+const hl::EngineOptions kGhostOptions{HAULAGE_BENCH_DATA, "", true, 1};
 constexpr int kLevel = 11;
 
 // Level 11's driving scene with the truck handed over and the level's white box trailer
@@ -50,7 +50,7 @@ void drive_level(hl::Engine& engine) {
 // One frame's recording: 60 frames a second for a whole 200 s level (12,000 frames), the
 // interpolated 20 Hz samples it adds included.
 void BM_GhostRecordFrame(benchmark::State& state) {
-  hl::Engine engine(kOptions);
+  hl::Engine engine(kGhostOptions);
   drive_level(engine);
   GhostRun& ghost = *GhostRun::Instance;
   double time = 0.0;
@@ -74,7 +74,7 @@ using hl::bench::kWidth;
 // differences is the ghost's cost, whatever else the machine does meanwhile.
 void BM_GhostDraw(benchmark::State& state) {
   in_hidden_window(state, [&] {
-    hl::Engine engine(kOptions);
+    hl::Engine engine(kGhostOptions);
     drive_level(engine);
     engine.device.quality_level = static_cast<int>(state.range(0));
     hl::SceneObject& truck = hl::VehicleController::player()->scene_object();

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kLoadFrame = 1.0 / 60;
 constexpr int kOpenedFrames = 10;
 constexpr int kMostFrames = 2000;
 
@@ -94,14 +94,14 @@ void time_load(hl::Engine& e, int level, const std::function<void()>& frame, Tim
   }
 }
 
-const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
+const hl::EngineOptions kLoadFramesOptions{HAULAGE_BENCH_DATA, "", true, 1};
 
 void BM_LoadFramesHeadless(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   Times ms;
   for (auto _ : state) {
-    hl::Engine e(kOptions);
-    auto frame = [&] { e.run_frame(kFrame); };
+    hl::Engine e(kLoadFramesOptions);
+    auto frame = [&] { e.run_frame(kLoadFrame); };
     time_load(e, level, frame, ms);
   }
   MainMenu::levelNo = 0;
@@ -122,13 +122,13 @@ void BM_LoadFramesWindow(benchmark::State& state) {
   Times ms;
   hl::bench::in_hidden_window(state, [&] {
     for (auto _ : state) {
-      hl::Engine e(kOptions);
+      hl::Engine e(kLoadFramesOptions);
       // A new renderer each time, as in a new session: nothing of the last load is cached.
       hl::SceneRenderer renderer;
       hl::UiLayer ui;
       if (!hl::bench::ready_to_draw(state, renderer, ui)) return;
       auto frame = [&] {
-        e.run_frame(kFrame);
+        e.run_frame(kLoadFrame);
         renderer.draw(e.world, hl::bench::kWidth, hl::bench::kHeight);
         ui.draw(e.world);
         glFinish();

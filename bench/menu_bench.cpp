@@ -6,10 +6,10 @@
 
 namespace {
 
-const hl::EngineOptions kOptions{HAULAGE_BENCH_DATA, "", true, 1};
+const hl::EngineOptions kMenuOptions{HAULAGE_BENCH_DATA, "", true, 1};
 
 void BM_MainMenuLoad(benchmark::State& state) {
-  hl::Engine engine(kOptions);
+  hl::Engine engine(kMenuOptions);
   engine.scenes->open_now("MainMenu");
   engine.run_frame(1.0 / 60);
   // Cold: the scene and template files are read and parsed again each time.
@@ -22,7 +22,7 @@ void BM_MainMenuLoad(benchmark::State& state) {
 BENCHMARK(BM_MainMenuLoad)->Unit(benchmark::kMillisecond);
 
 void BM_MainMenuFrame(benchmark::State& state) {
-  hl::Engine engine(kOptions);
+  hl::Engine engine(kMenuOptions);
   engine.scenes->open_now("MainMenu");
   for (int i = 0; i < 10; ++i) engine.run_frame(1.0 / 60);
   for (auto _ : state) engine.run_frame(1.0 / 60);

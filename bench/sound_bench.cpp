@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFramesPerRun = 240;
+constexpr int kSoundFramesPerRun = 240;
 
 void BM_SoundMixingWhileDriving(benchmark::State& state) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -31,7 +31,7 @@ void BM_SoundMixingWhileDriving(benchmark::State& state) {
   int frame = 0;
   const double mixing_before = sound.mixing_seconds(), mixed_before = sound.mixed_seconds();
   for (auto _ : state) {
-    if (++frame % kFramesPerRun == 0) {
+    if (++frame % kSoundFramesPerRun == 0) {
       // Backing up half the time keeps the beeper in the mix too.
       engine.input.throttle = -engine.input.throttle;
       if (engine.input.throttle > 0) {

@@ -44,7 +44,7 @@ constexpr float kClearance = 0.3f;             // a camera this close to a mesh 
 constexpr float kLargestUiScale = 1.3f;        // a banner covers the most of the view at the largest UI scale
 constexpr glm::vec2 kReferenceCanvas{1280.0f, 720.0f};
 constexpr int kTrucks = 3;
-constexpr std::size_t kMostFaults = 6;
+constexpr std::size_t kMostViewFaults = 6;
 
 // A box in some space, with the matrix from that space to the world.
 struct Box {
@@ -147,16 +147,16 @@ class ModelBounds {
 };
 
 template <class F>
-void visit_active(const SceneObject& o, F&& f) {
+void visit_active_parts(const SceneObject& o, F&& f) {
   if (!o.active_in_hierarchy()) return;
   f(o);
-  for (int i = 0; i < o.child_count(); ++i) visit_active(o.child(i), f);
+  for (int i = 0; i < o.child_count(); ++i) visit_active_parts(o.child(i), f);
 }
 
 // What the truck draws, as boxes: built-in meshes fill their size, models their parts' extents.
 std::vector<Box> drawn_boxes(const SceneObject& truck, ModelBounds& models) {
   std::vector<Box> boxes;
-  visit_active(truck, [&](const SceneObject& o) {
+  visit_active_parts(truck, [&](const SceneObject& o) {
     const auto* r = o.get<MeshRenderer>();
     if (!r || !r->enabled() || r->mesh == "plane") return;
     const glm::mat4 m =
@@ -202,7 +202,7 @@ ChaseCamera* main_chase_camera(const World& world) {
 // The narrowest lens the rig may show its view through.
 float narrowest_view(const SceneObject& rig) {
   float fov = 180.0f;
-  visit_active(rig, [&](const SceneObject& o) {
+  visit_active_parts(rig, [&](const SceneObject& o) {
     if (const auto* cam = o.get<Camera>()) fov = std::min(fov, cam->field_of_view);
   });
   return fov < 180.0f ? fov : 60.0f;
@@ -253,7 +253,7 @@ std::vector<ScreenRect> bottom_banners() {
 // The route's arrow sets that are shown.
 std::vector<glm::vec3> route_arrows(const SceneObject& root) {
   std::vector<glm::vec3> at;
-  visit_active(root, [&](const SceneObject& o) {
+  visit_active_parts(root, [&](const SceneObject& o) {
     if (o.get<::MovingArrows>()) at.emplace_back(o.world_matrix()[3]);
   });
   return at;
@@ -266,7 +266,7 @@ std::vector<std::string> check_level_views(int level, int truck, const SceneObje
   std::vector<std::string> faults;
   const std::string who = "Level " + std::to_string(level) + ", truck " + std::to_string(truck) + ": ";
   auto fault = [&](const std::string& what) {
-    if (faults.size() < kMostFaults) faults.push_back(who + what);
+    if (faults.size() < kMostViewFaults) faults.push_back(who + what);
   };
   ObjectRef path = root.find_child("Route").alive() ? root.find_child("Route")->find_child("Path") : ObjectRef();
   VehicleController* vehicle = VehicleController::player();

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kArrowDelayToggle = 1.4;
-constexpr double kArrowDelayClose = 1.2;
-constexpr glm::vec3 kScreenAxis{0.0f, 0.0f, 1.0f};
+constexpr double kMusicArrowDelayToggle = 1.4;
+constexpr double kMusicArrowDelayClose = 1.2;
+constexpr glm::vec3 kMusicArrowAxis{0.0f, 0.0f, 1.0f};
 
 void set_interactable(hl::ObjectRef button, bool on) { button->get<hl::Button>()->interactable = on; }
 
@@ -21,17 +21,17 @@ void set_interactable(hl::ObjectRef button, bool on) { button->get<hl::Button>()
 void GamePlay::MusicHandlerBtn() {
   musicbase->play(Music ? "MusicBhrAnim" : "MusicAndrAnim");
   Music = !Music;
-  invoke("MusicArrowAnim", kArrowDelayToggle);
+  invoke("MusicArrowAnim", kMusicArrowDelayToggle);
 }
 
 void GamePlay::MusicBarWapis() {
   musicbase->play("MusicBhrAnim");
-  invoke("MusicArrowAnim", kArrowDelayClose);
+  invoke("MusicArrowAnim", kMusicArrowDelayClose);
   Music = false;
 }
 
 void GamePlay::MusicArrowAnim() {
-  MusicArrow->scene_object().rotate(kScreenAxis, static_cast<float>(180.0 * context().clock.scale()));
+  MusicArrow->scene_object().rotate(kMusicArrowAxis, static_cast<float>(180.0 * context().clock.scale()));
 }
 
 void GamePlay::MusicNextBtn() {

@@ -35,7 +35,7 @@ constexpr float kVisiblePixels = 0.75f;
 // so the count is built into each variant and a view without lights runs no loop at all.
 // u_tint stands for see-through pictures over the whole window; it is mixed in after clamping,
 // as the framebuffer clamps a colour before anything is blended over it.
-const char* kVertex = R"(
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -81,7 +81,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+const char* kSceneFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
 #ifdef TEXTURED
@@ -257,12 +257,12 @@ glm::vec2 projected_uv(glm::vec3 p, glm::vec3 n, glm::vec3 lo, glm::vec3 extent)
   return {t.x, t.y};
 }
 
-bool ends_with(const std::string& s, const char* suffix) {
+bool has_suffix(const std::string& s, const char* suffix) {
   const std::size_t n = std::char_traits<char>::length(suffix);
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-bool outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
+bool sphere_outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
   const glm::mat4 t = glm::transpose(vp);
   for (int i = 0; i < 3; ++i)
     for (float sign : {1.0f, -1.0f}) {
@@ -355,7 +355,7 @@ std::string SceneRenderer::init() {
         defines += "#define LIGHTS " + std::to_string(kLightSlots[lighting]) + "\n";
       if (textured) defines += "#define TEXTURED\n";
       WorldShader& w = shaders_[lighting][textured];
-      const std::string vertex = defines + kVertex, fragment = defines + kFragment;
+      const std::string vertex = defines + kSceneVertex, fragment = defines + kSceneFragment;
       if (std::string err = w.program.build(vertex.c_str(), fragment.c_str()); !err.empty()) return err;
       w.view_projection = w.program.uniform("u_view_projection");
       w.sun_dir = w.program.uniform("u_sun_dir");
@@ -549,7 +549,7 @@ void SceneRenderer::split_large_drawables() {
 const SceneRenderer::GpuMesh* SceneRenderer::resolve_mesh(const std::string& name, const std::string& object) {
   if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
   if (reported_.count(name)) return nullptr;
-  if (ends_with(name, ".gltf") || ends_with(name, ".glb")) {
+  if (has_suffix(name, ".gltf") || has_suffix(name, ".glb")) {
     MeshData data;
     const std::filesystem::path file = data_dir_ / "models" / name;
     if (std::string err = load_gltf(file, data_dir_, data); !err.empty()) {
@@ -1046,7 +1046,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   // The lights nearest the eye that can reach what it sees, as the shader takes only a few.
   for (LightSlot& s : lights_) {
     const glm::vec3 at = s.light->scene_object().position();
-    s.distance = outside_frustum(v.view_projection, at, s.light->range) ? 1e30f : glm::length(at - v.eye);
+    s.distance = sphere_outside_frustum(v.view_projection, at, s.light->range) ? 1e30f : glm::length(at - v.eye);
   }
   auto count = std::min<std::size_t>(lights_.size(), static_cast<std::size_t>(quality_.lights));
   std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(count), lights_.end(),
@@ -1079,7 +1079,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   items_.clear();
   for (std::size_t i = 0; i < drawables_.size(); ++i) {
     const Drawable& d = drawables_[i];
-    if (outside_frustum(v.view_projection, d.center, d.radius)) continue;
+    if (sphere_outside_frustum(v.view_projection, d.center, d.radius)) continue;
     const float alpha = d.material ? d.material->color.a : 1.0f;
     const float distance = glm::length(d.center - v.eye);
     const float pixels = d.radius * v.pixels_per_unit / std::max(distance, 1e-3f);

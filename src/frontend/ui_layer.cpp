@@ -19,7 +19,7 @@ namespace hl {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kWidgetVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 uniform vec2 u_canvas;
@@ -105,10 +105,10 @@ void main() {
 )";
 
 constexpr glm::vec2 kReference{1280.0f, 720.0f};
-constexpr float kPi = 3.14159265358979f;
+constexpr float kWidgetPi = 3.14159265358979f;
 constexpr int kRadialSegments = 48;
 
-bool inside(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+bool inside_rect(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
 // Pressed buttons darken and buttons that ignore input are greyed, whatever draws them.
 glm::vec4 button_tint(const SceneObject& o, glm::vec4 c) {
@@ -135,8 +135,8 @@ UiLayer::~UiLayer() {
 std::string UiLayer::init(const std::string& font_file) {
   font_file_ = font_file;
   if (!font(24)) return "cannot open the font " + font_file + ": " + TTF_GetError();
-  if (std::string err = flat_.program.build(kVertex, kFlatFragment); !err.empty()) return err;
-  if (std::string err = textured_.program.build(kVertex, kTextFragment); !err.empty()) return err;
+  if (std::string err = flat_.program.build(kWidgetVertex, kFlatFragment); !err.empty()) return err;
+  if (std::string err = textured_.program.build(kWidgetVertex, kTextFragment); !err.empty()) return err;
   if (std::string err = shape_.program.build(kShapeVertex, kShapeFragment); !err.empty()) return err;
   for (Pass* p : {&flat_, &textured_, &shape_}) {
     p->u_canvas = p->program.uniform("u_canvas");
@@ -238,7 +238,7 @@ void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
   const float down = px + (shadow ? look.shadow.drop + look.shadow.blur : 0.0f);
   const float up = px + (shadow ? std::max(0.0f, look.shadow.blur - look.shadow.drop) : 0.0f);
   const float x0 = r.x - side, x1 = r.x + r.z + side, y0 = r.y - down, y1 = r.y + r.w + up;
-  // The middle: what lies further inside than the corners' round and the rim.
+  // The middle: what lies further inside_rect than the corners' round and the rim.
   const float band = std::max(radius, look.edge) + px;
   const float ix0 = r.x + band, ix1 = r.x + r.z - band, iy0 = r.y + band, iy1 = r.y + r.w - band;
   const auto piece = [&](float ax, float ay, float bx, float by) {
@@ -298,7 +298,7 @@ void UiLayer::radial(glm::vec4 r, float fill, glm::vec4 color) {
   vertices_.insert(vertices_.end(), {centre.x, centre.y, 0, 0});
   int steps = std::max(1, static_cast<int>(std::ceil(fill * kRadialSegments)));
   for (int i = 0; i <= steps; ++i) {
-    float a = 2 * kPi * fill * static_cast<float>(i) / static_cast<float>(steps);
+    float a = 2 * kWidgetPi * fill * static_cast<float>(i) / static_cast<float>(steps);
     vertices_.insert(vertices_.end(), {centre.x + std::sin(a) * r.z / 2, centre.y + std::cos(a) * r.w / 2, 0, 0});
   }
   flush(GL_TRIANGLE_FAN, color, 0);
@@ -688,7 +688,7 @@ void UiLayer::pointer_up(long long pointer, glm::vec2 pixel) {
     touched(Touch::Slide, *s);
   }
   if (!b || held_by_other(pointer, b)) return;
-  bool over = pointer == kPadFocus || inside(rect_of(*b), to_canvas(pixel));
+  bool over = pointer == kPadFocus || inside_rect(rect_of(*b), to_canvas(pixel));
   if (!b->release()) return;
   touched(over && b->click() ? Touch::Click : Touch::Release, *b);
 }

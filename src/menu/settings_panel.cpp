@@ -18,7 +18,7 @@ using namespace haulage;
 namespace {
 
 const glm::vec4 kBlue{0.0f, 0.0f, 1.0f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kSoundWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // "0.0": one digit after the point, halves rounded away from zero.
 std::string one_decimal(float value) {
@@ -93,8 +93,8 @@ void MainMenu::SettingOffBtn() {
   SettingsPanel->set_active(false);
   bool off = prefs.get_int(haulage::key::sound_setting) == 1;
   hl::audio().master_volume = off ? 0.0f : 1.0f;
-  tint(SoundOn, off ? kBlue : kWhite);
-  tint(SoundOff, off ? kWhite : kBlue);
+  tint(SoundOn, off ? kBlue : kSoundWhite);
+  tint(SoundOff, off ? kSoundWhite : kBlue);
   GameControls(prefs.get_int(haulage::key::control_index));
   GameQuality(prefs.get_int(haulage::key::quality_index));
   haulage::change_banner(haulage::kBannerHome);

@@ -47,21 +47,21 @@ namespace {
 
 using haulage::Hold;
 
-constexpr int kTrucks = 6;
+constexpr int kLogTrucks = 6;
 constexpr int kLogLoads = 3;
 
 }  // namespace
 
 std::string LogsEntering::content_error() const {
   for (const auto* field : {&logscenes, &cut1, &cut2})
-    if (field->size() < kTrucks) return "logscenes, cut1 and cut2 need six entries each";
+    if (field->size() < kLogTrucks) return "logscenes, cut1 and cut2 need six entries each";
   return {};
 }
 
 void LogsEntering::awake() { instance = hl::Ref<LogsEntering>(this); }
 
 void LogsEntering::on_trigger_enter(hl::Collider& other) {
-  const int n = haulage::truck_number(other.tag(), kTrucks);
+  const int n = haulage::truck_number(other.tag(), kLogTrucks);
   if (n == 0) return;
   hl::SceneObject& truck = haulage::level_truck();
   haulage::hold_truck(truck, {Hold::Controls});
@@ -138,8 +138,8 @@ hl::Task LogsEntering::buttonclickwli() {
   co_await hl::game_seconds(2.0);
 
   fade->set_active(false);
-  for (int i = 0; i < kTrucks; ++i) cut1[i]->set_active(false);
-  for (int i = 0; i < kTrucks; ++i) cut2[i]->set_active(true);
+  for (int i = 0; i < kLogTrucks; ++i) cut1[i]->set_active(false);
+  for (int i = 0; i < kLogTrucks; ++i) cut2[i]->set_active(true);
   co_await hl::game_seconds(3.0);
 
   crane->get<hl::Animator>()->set_enabled(true);
@@ -148,9 +148,9 @@ hl::Task LogsEntering::buttonclickwli() {
   fade->set_active(true);
   co_await hl::game_seconds(2.0);
 
-  for (int i = 0; i < kTrucks; ++i) logscenes[i]->set_active(false);
+  for (int i = 0; i < kLogTrucks; ++i) logscenes[i]->set_active(false);
   // The logs now lie on the truck: the crane lets go of the ones it swung over.
-  for (int i = 0; i < kTrucks; ++i) cut2[i]->set_active(false);
+  for (int i = 0; i < kLogTrucks; ++i) cut2[i]->set_active(false);
   fade->set_active(false);
   hl::SceneObject& player = haulage::level_truck();
   haulage::release_truck(player, {Hold::Controls});

@@ -40,12 +40,12 @@ namespace {
 
 using haulage::Hold;
 
-constexpr int kTrucks = 3;
+constexpr int kOilTrucks = 3;
 
 }  // namespace
 
 std::string OiLTanker::content_error() const {
-  if (Oilscenes.size() < kTrucks) return "Oilscenes needs three entries";
+  if (Oilscenes.size() < kOilTrucks) return "Oilscenes needs three entries";
   return {};
 }
 
@@ -54,7 +54,7 @@ void OiLTanker::awake() { instance = hl::Ref<OiLTanker>(this); }
 void OiLTanker::update() { player = context().world.find_with_tag("Player"); }
 
 void OiLTanker::on_trigger_enter(hl::Collider& other) {
-  const int n = haulage::truck_number(other.tag(), kTrucks);
+  const int n = haulage::truck_number(other.tag(), kOilTrucks);
   if (n == 0) return;
   oldArrow->set_active(false);
   scene_object().get<hl::BoxCollider>()->set_enabled(false);

@@ -83,7 +83,7 @@ using haulage::Hold;
 
 constexpr int kColours = 6;
 constexpr int kTruckScenes = 6;
-constexpr int kLogLoads = 3;
+constexpr int kWoodLogLoads = 3;
 constexpr double kFadeDelay = 0.5;
 constexpr double kReleaseDelay = 3.0;
 constexpr double kFadeHold = 4.0;
@@ -103,7 +103,7 @@ std::string PlazaSceness::content_error() const {
   if (T_scenes.size() < kTruckScenes) return too_short("T_scenes", T_scenes.size(), kTruckScenes);
   if (cutscenes1.size() < kColours) return too_short("cutscenes1", cutscenes1.size(), kColours);
   if (cutscenes2.size() < kColours) return too_short("cutscenes2", cutscenes2.size(), kColours);
-  if (WoodLogs.size() < kLogLoads) return too_short("WoodLogs", WoodLogs.size(), kLogLoads);
+  if (WoodLogs.size() < kWoodLogLoads) return too_short("WoodLogs", WoodLogs.size(), kWoodLogLoads);
   return {};
 }
 

@@ -92,13 +92,13 @@ Task frame_steps() {
 
 // Notes whether its frame was freed while the object it belongs to still existed, as
 // code in a sequence's locals may touch its owner when they go.
-struct FrameGuard {
+struct OwnerFrameGuard {
   ObjectRef owner;
-  ~FrameGuard() { note(owner.alive() ? "freed with its object present" : "freed after its object"); }
+  ~OwnerFrameGuard() { note(owner.alive() ? "freed with its object present" : "freed after its object"); }
 };
 
 Task loop_forever(ObjectRef owner) {
-  FrameGuard guard{owner};
+  OwnerFrameGuard guard{owner};
   for (;;) {
     note("loop");
     co_await next_frame();

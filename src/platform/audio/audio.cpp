@@ -9,7 +9,7 @@
 namespace hl {
 
 namespace {
-const SystemRegistrar registrar{50, [] { return std::make_unique<AudioSystem>(); }};
+const SystemRegistrar audio_registrar{50, [] { return std::make_unique<AudioSystem>(); }};
 constexpr const char* kCatalogue = "sounds/clips.json";
 
 AudioClip clip_from(const std::string& name, const Json& entry) {

@@ -24,7 +24,7 @@ namespace {
 
 PhysicsSystem* g_physics = nullptr;
 
-const SystemRegistrar registrar{10, [] { return std::make_unique<PhysicsSystem>(); }};
+const SystemRegistrar physics_registrar{10, [] { return std::make_unique<PhysicsSystem>(); }};
 
 constexpr float kGravity = 9.81f;
 constexpr float kFriction = 0.6f;
@@ -782,7 +782,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
 
 namespace {
 
-const bool probes_registered = [] {
+const bool physics_probes_registered = [] {
   Probes& p = Probes::get();
   p.kinematic = [](SceneObject& o) -> std::optional<bool> {
     if (auto* b = o.get<RigidBody>()) return b->kinematic;

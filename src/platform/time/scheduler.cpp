@@ -12,7 +12,7 @@ namespace hl {
 
 namespace {
 Scheduler* g_scheduler = nullptr;
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kWaitEpsilon = 1e-9;
 }  // namespace
 
 Scheduler& scheduler() {
@@ -85,9 +85,9 @@ bool Scheduler::due(const Wait& w) const {
     case WaitKind::NextFrame:
       return clock_.frame() > w.frame;
     case WaitKind::GameSeconds:
-      return clock_.frame() > w.frame && clock_.game_time() + kTimeEpsilon >= w.until;
+      return clock_.frame() > w.frame && clock_.game_time() + kWaitEpsilon >= w.until;
     case WaitKind::RealSeconds:
-      return clock_.frame() > w.frame && clock_.real_time() + kTimeEpsilon >= w.until;
+      return clock_.frame() > w.frame && clock_.real_time() + kWaitEpsilon >= w.until;
     case WaitKind::EndOfFrame:
       return false;
   }
@@ -130,7 +130,7 @@ void Scheduler::run_due() {
     }
     if (e.handle) {
       if (due(e.handle.promise().wait)) resume(i);
-    } else if (clock_.frame() > e.frame && clock_.game_time() + kTimeEpsilon >= e.until) {
+    } else if (clock_.frame() > e.frame && clock_.game_time() + kWaitEpsilon >= e.until) {
       const OpInfo* op = e.op;
       auto* c = const_cast<Component*>(e.component);
       finish(entries_[i]);

@@ -18,7 +18,7 @@ constexpr float kDragSlop = 12.0f;
 // One notch of the mouse wheel, in reference pixels.
 constexpr float kWheelStep = 60.0f;
 
-bool inside(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+bool inside_view(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void ScrollList::drag(bool held, glm::vec2 at, float dy, glm::vec2 canvas) {
     glm::vec4 view = layout_rect(*this, canvas);
     glm::vec4 clip;
     if (clip_rect(scene_object(), canvas, clip)) view = intersect_rects(view, clip);
-    grabbed_ = active_and_enabled() && content && inside(view, at);
+    grabbed_ = active_and_enabled() && content && inside_view(view, at);
     return;
   }
   if (!grabbed_ || dy == 0.0f) return;
@@ -107,7 +107,7 @@ class ScrollSystem : public EngineSystem {
       list->drag(held, at, dy, in.canvas);
       if (in.wheel == 0.0f || !list->active_and_enabled()) continue;
       glm::vec4 view = layout_rect(*list, in.canvas);
-      if (inside(view, in.mouse_position)) list->scroll_by(-in.wheel * kWheelStep);
+      if (inside_view(view, in.mouse_position)) list->scroll_by(-in.wheel * kWheelStep);
     }
   }
 
@@ -115,7 +115,7 @@ class ScrollSystem : public EngineSystem {
   bool was_held_ = false;
 };
 
-const SystemRegistrar registrar{45, [] { return std::make_unique<ScrollSystem>(); }};
+const SystemRegistrar scroll_registrar{45, [] { return std::make_unique<ScrollSystem>(); }};
 
 }  // namespace
 

@@ -55,7 +55,7 @@ constexpr double kShortestPress = 0.15;  // seconds: a person's shortest deliber
 
 float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
-bool within(const SceneObject& o, const SceneObject& root) {
+bool part_of(const SceneObject& o, const SceneObject& root) {
   for (const SceneObject* p = &o; p; p = p->parent().alive() ? &*p->parent() : nullptr)
     if (p == &root) return true;
   return false;
@@ -86,7 +86,7 @@ VehicleController* player_vehicle() { return VehicleController::player(); }
 
 RouteDriver* g_driver = nullptr;
 
-const SystemRegistrar registrar{6, [] { return std::make_unique<RouteDriver>(); }};
+const SystemRegistrar route_registrar{6, [] { return std::make_unique<RouteDriver>(); }};
 
 }  // namespace
 
@@ -370,8 +370,8 @@ void RouteDriver::watch_contacts(VehicleController& v) {
     if (!body) continue;
     for (const PhysicsSystem::Touch& t : physics->touching(*body)) {
       const SceneObject& o = t.collider->scene_object();
-      if (std::fabs(t.normal.y) > kGroundNormal || within(o, truck) ||
-          (trailer && within(o, trailer->scene_object())) || o.get<Coupler>())
+      if (std::fabs(t.normal.y) > kGroundNormal || part_of(o, truck) ||
+          (trailer && part_of(o, trailer->scene_object())) || o.get<Coupler>())
         continue;
       if (std::find(names.begin(), names.end(), o.name()) == names.end()) names.push_back(o.name());
     }
@@ -610,7 +610,7 @@ std::string route_points(const RouteDriver* driver, const SceneObject& route, st
   return {};
 }
 
-const bool probes_registered = [] {
+const bool route_probes_registered = [] {
   Probes& p = Probes::get();
   p.follow = [](SceneObject& route, float kmh, const std::string& label) -> std::string {
     RouteDriver* driver = RouteDriver::current();

@@ -33,7 +33,7 @@ constexpr float kQuietestKnock = 0.2f;
 // A trailer coupled as the scene sets up makes no clunk.
 constexpr float kSettleTime = 0.5f;  // seconds
 
-float approach(float value, float target, float rate, float dt) {
+float approach_duck(float value, float target, float rate, float dt) {
   return value + (target - value) * std::min(1.0f, rate * dt);
 }
 
@@ -151,7 +151,7 @@ void TruckSound::play_engine(const VehicleController& v, float dt) {
     note_.update(in, dt);
   }
   engine_fade_ = std::clamp(engine_fade_ + (in.running ? dt : -dt) / kEngineFade, 0.0f, 1.0f);
-  duck_ = approach(duck_, duck_target(), kDuckRate, dt);
+  duck_ = approach_duck(duck_, duck_target(), kDuckRate, dt);
   const auto layers = EngineNote::layers_at(note_.rpm(), note_.load());
   for (int i = 0; i < 3; ++i) {
     const Slot slot = static_cast<Slot>(Idle + i);

@@ -14,14 +14,14 @@ namespace hl {
 
 namespace {
 
-constexpr float kKmh = 3.6f;  // km/h per m/s
+constexpr float kControllerKmh = 3.6f;  // km/h per m/s
 // A coasting truck slows as if braked this gently (rolling resistance).
-constexpr float kRollingBrake = 0.02f;
+constexpr float kControllerRollingBrake = 0.02f;
 // Beyond this share of its speed limit the engine's pull fades, to nothing at the limit.
 constexpr float kPullFade = 0.6f;
-constexpr float kSteerRate = 2.5f;        // steering follows the input at this many full turns a second
-constexpr float kSteerFadeSpeed = 80.0f;  // km/h at which the steering turns only half as far
-constexpr float kStandstill = 1.0f;       // km/h below which the truck stands
+constexpr float kSteerRate = 2.5f;             // steering follows the input at this many full turns a second
+constexpr float kSteerFadeSpeed = 80.0f;       // km/h at which the steering turns only half as far
+constexpr float kControllerStandstill = 1.0f;  // km/h below which the truck stands
 // Seconds the throttle is held against the gear with the truck standing before the gear changes.
 constexpr float kShiftSeconds = 0.4f;
 // A held steer: seconds from centre to the lock and from the lock back to centre, the sideways
@@ -104,12 +104,12 @@ RigidBody& VehicleController::body() const {
 
 float VehicleController::speed() const {
   auto* b = scene_object().get<RigidBody>();
-  return b && b->simulated() ? glm::length(b->velocity()) * kKmh : 0.0f;
+  return b && b->simulated() ? glm::length(b->velocity()) * kControllerKmh : 0.0f;
 }
 
 float VehicleController::forward_speed() const {
   auto* b = scene_object().get<RigidBody>();
-  return b ? glm::dot(b->velocity(), scene_object().forward()) * kKmh : 0.0f;
+  return b ? glm::dot(b->velocity(), scene_object().forward()) * kControllerKmh : 0.0f;
 }
 
 float VehicleController::full_steer_angle() const {
@@ -134,7 +134,7 @@ float VehicleController::wheelbase() const {
 
 float VehicleController::held_steer_lock() const {
   const float full = full_steer_angle();
-  const float mps = std::fabs(forward_speed()) / kKmh;
+  const float mps = std::fabs(forward_speed()) / kControllerKmh;
   if (!(full > 0.0f) || mps < 0.1f) return 1.0f;
   // The angle whose circle pulls kHeldSideways sideways at this speed.
   const float angle = std::atan(wheelbase() * kHeldSideways / (mps * mps));
@@ -156,8 +156,8 @@ void VehicleController::set_speed(float kmh) {
   glm::vec3 v = b.velocity();
   glm::vec3 direction =
       glm::length(v) > 0.01f ? glm::normalize(v) : scene_object().forward() * (gear == Gear::Reverse ? -1.0f : 1.0f);
-  b.set_velocity(direction * (kmh / kKmh));
-  if (tb) tb->set_velocity(direction * (kmh / kKmh));
+  b.set_velocity(direction * (kmh / kControllerKmh));
+  if (tb) tb->set_velocity(direction * (kmh / kControllerKmh));
 }
 
 void VehicleController::hold_brake_until_input() {
@@ -206,7 +206,7 @@ void VehicleController::before_step(float dt) {
   // The throttle asks for a direction: against the gear it brakes to a stop, then, held on while
   // the truck stands, changes the gear and drives that way.
   const bool against = (gear == Gear::First && throttle < 0) || (gear == Gear::Reverse && throttle > 0);
-  shift_wait_ = against && engine_running && std::fabs(v) < kStandstill ? shift_wait_ + dt : 0.0f;
+  shift_wait_ = against && engine_running && std::fabs(v) < kControllerStandstill ? shift_wait_ + dt : 0.0f;
   if (shift_wait_ >= kShiftSeconds) {
     gear = gear == Gear::First ? Gear::Reverse : Gear::First;
     shift_wait_ = 0.0f;
@@ -249,7 +249,7 @@ void VehicleController::before_step(float dt) {
     float engine = drives ? force / static_cast<float>(drivers == 0 ? n : drivers) : 0.0f;
     float stop = brake * brake_force / static_cast<float>(n);
     if (handbrake && w.handbrake) stop = std::max(stop, handbrake_force / static_cast<float>(holders));
-    if (engine == 0.0f) stop = std::max(stop, kRollingBrake * brake_force / static_cast<float>(n));
+    if (engine == 0.0f) stop = std::max(stop, kControllerRollingBrake * brake_force / static_cast<float>(n));
     wheels_.set_engine_force(i, engine);
     wheels_.set_brake(i, stop, dt);
     wheels_.set_steering(i, w.steer ? steer_angle : 0.0f);
@@ -261,7 +261,7 @@ void VehicleController::after_step(float) {
   auto* b = scene_object().get<RigidBody>();
   if (!b || !b->simulated() || b->kinematic) return;
   glm::vec3 v = b->velocity();
-  float kmh = glm::length(v) * kKmh;
+  float kmh = glm::length(v) * kControllerKmh;
   float cap = std::max(top_speed, 0.0f);
   if (kmh > cap) b->set_velocity(v * (cap / kmh));
   wheels_.show();

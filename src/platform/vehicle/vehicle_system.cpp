@@ -18,7 +18,7 @@ namespace {
 
 VehicleSystem* g_vehicles = nullptr;
 
-const SystemRegistrar registrar{5, [] { return std::make_unique<VehicleSystem>(); }};
+const SystemRegistrar vehicle_registrar{5, [] { return std::make_unique<VehicleSystem>(); }};
 
 }  // namespace
 
@@ -57,7 +57,7 @@ ControlType control_type() {
 
 namespace {
 
-const bool probes_registered = [] {
+const bool vehicle_probes_registered = [] {
   Probes& p = Probes::get();
   p.globals["controltype"] = []() -> std::optional<std::string> {
     return detail::enum_word(control_type(), {"touch", "wheel", "tilt"});
