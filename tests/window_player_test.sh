@@ -22,7 +22,8 @@ frame 6 mouse_up 640 495'
 
 # Escape is pause and back at once: one press pauses, the next resumes, and the resumed
 # drive does not stop under the loading panel. Online, the resume waits 2 s of game time for
-# its advert, which 1,150 frames outlast however fast the window draws.
+# its advert; each scripted frame is one 1/60 s step, so the 437 frames after the resume
+# outlast it three times over (it is still paused 108 frames after).
 cat > "$work/escape.events" <<EOF_EVENTS
 $start_level
 frame 30 key_down escape
@@ -31,11 +32,11 @@ frame 34 expect_shown PausePanel yes
 frame 34 screenshot $work/escape_paused.png
 frame 40 key_down escape
 frame 42 key_up escape
-frame 1199 expect_shown PausePanel no
-frame 1199 expect_shown LoadingPanel no
-frame 1199 screenshot $work/escape_resumed.png
+frame 479 expect_shown PausePanel no
+frame 479 expect_shown LoadingPanel no
+frame 479 screenshot $work/escape_resumed.png
 EOF_EVENTS
-play escape 1200 --scene GamePlay
+play escape 480 --scene GamePlay
 
 # The camera button goes through its views and comes back to the chase view; every view
 # shows the red truck.

@@ -92,8 +92,12 @@ EOF_ROAD
   fail "road: exit status $?"
 if [ -s "$work/road.png" ]; then
   [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work/road.png" "$KEEP_SCREENSHOTS"/
-  for y in $(seq 322 6 700); do
-    read -r r g b <<<"$(check_png "$work/road.png" --pixel 640 "$y")"
+  rows=($(seq 322 6 700))
+  mapfile -t colours < <(check_png "$work/road.png" --pixel $(printf '640 %s ' "${rows[@]}"))
+  [ ${#colours[@]} -eq ${#rows[@]} ] || fail "road: ${#colours[@]} of ${#rows[@]} pixels read"
+  for i in "${!colours[@]}"; do
+    y=${rows[$i]}
+    read -r r g b <<<"${colours[$i]}"
     if [ "$g" -gt $((r + 15)) ]; then
       fail "road: grass shows through the road at 640,$y ($r $g $b)"
       break

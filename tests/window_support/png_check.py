@@ -2,7 +2,7 @@
 """Reads an 8-bit RGB or RGBA PNG with the standard library and checks its pixels.
 
   png_check.py FILE [--not-blank] CHECK...   exit 1 when a check fails
-  png_check.py FILE --pixel X Y              prints the pixel as "r g b"
+  png_check.py FILE --pixel X Y [X Y...]     prints each pixel as "r g b", one a line
 
 A CHECK is "x,y=r,g,b" (each channel within 12), "x,y=NAME" for a colour family (red, green,
 blue, orange, magenta, cyan, yellow), or "x,y>x2,y2" (the first pixel clearly brighter).
@@ -65,7 +65,10 @@ def main(argv):
     path, args = argv[1], argv[2:]
     width, height, pixel = decode(path)
     if args[:1] == ['--pixel']:
-        print(*pixel(int(args[1]), int(args[2])))
+        # Many pixels of one picture in one run: decoding the picture is what costs.
+        numbers = list(map(int, args[1:]))
+        for x, y in zip(numbers[::2], numbers[1::2]):
+            print(*pixel(x, y))
         return 0
     at = lambda s: tuple(map(int, s.split(',')))
     ok = True
