@@ -20,11 +20,16 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 uniform mat4 u_view_projection;
 uniform vec3 u_eye;
+uniform mat4 u_cover;  // the world to the sun's shadow map, where the sun's own shadows darken the ground
+uniform float u_kept;  // the share of a patch's darkness kept there
 out vec2 v_uv;
 out vec3 v_from_eye;
+out float v_share;
 void main() {
   v_uv = a_uv;
   v_from_eye = a_position - u_eye;
+  vec2 e = abs((u_cover * vec4(a_position, 1.0)).xy - 0.5) * 2.0;
+  v_share = mix(u_kept, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
   gl_Position = u_view_projection * vec4(a_position, 1.0);
 }
 )";
@@ -34,13 +39,14 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec3 v_from_eye;
+in float v_share;
 uniform float u_fog_density;
 uniform vec4 u_tint;
 out vec4 frag;
 void main() {
   vec2 edge = 1.0 - smoothstep(vec2(0.35), vec2(1.0), abs(v_uv));
   float f = u_fog_density * length(v_from_eye);
-  frag = vec4(0.0, 0.0, 0.0, 0.55 * edge.x * edge.y * exp(-f * f) * (1.0 - u_tint.a));
+  frag = vec4(0.0, 0.0, 0.0, 0.55 * v_share * edge.x * edge.y * exp(-f * f) * (1.0 - u_tint.a));
 }
 )";
 
@@ -117,6 +123,8 @@ std::string ContactShadows::init() {
   eye_ = program_.uniform("u_eye");
   fog_density_ = program_.uniform("u_fog_density");
   tint_ = program_.uniform("u_tint");
+  cover_ = program_.uniform("u_cover");
+  kept_ = program_.uniform("u_kept");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
@@ -153,7 +161,8 @@ void ContactShadows::upload() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
 }
 
-void ContactShadows::draw(const glm::mat4& view_projection, glm::vec3 eye, float fog_density, glm::vec4 tint) {
+void ContactShadows::draw(const glm::mat4& view_projection, glm::vec3 eye, float fog_density, glm::vec4 tint,
+                          const glm::mat4& cover, float kept) {
   constexpr glm::vec2 kUv[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
   constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
   vertices_.clear();
@@ -171,6 +180,8 @@ void ContactShadows::draw(const glm::mat4& view_projection, glm::vec3 eye, float
   glUniform3fv(eye_, 1, glm::value_ptr(eye));
   glUniform1f(fog_density_, fog_density);
   glUniform4fv(tint_, 1, glm::value_ptr(tint));
+  glUniformMatrix4fv(cover_, 1, GL_FALSE, glm::value_ptr(cover));
+  glUniform1f(kept_, kept);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

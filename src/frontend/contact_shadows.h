@@ -46,8 +46,11 @@ class ContactShadows {
   // A drawn part: its mesh's box from `lo` to `hi` placed by `model`; `model_mesh` when the mesh
   // is a model rather than a primitive.
   void add(const SceneObject& part, bool model_mesh, const glm::mat4& model, glm::vec3 lo, glm::vec3 hi);
-  // Into the view drawn now, after its opaque world, without writing depth.
-  void draw(const glm::mat4& view_projection, glm::vec3 eye, float fog_density, glm::vec4 tint);
+  // Into the view drawn now, after its opaque world, without writing depth. Inside the square
+  // `cover` maps to texture coordinates 0 to 1 (the sun's shadow map), a patch keeps the share
+  // `kept` of its darkness, fading to all of it toward the square's edge.
+  void draw(const glm::mat4& view_projection, glm::vec3 eye, float fog_density, glm::vec4 tint, const glm::mat4& cover,
+            float kept);
   // One draw that covers no pixel, so that the driver compiles the pipeline ahead of use.
   void warm();
   GLuint program() const { return program_.id(); }
@@ -64,7 +67,7 @@ class ContactShadows {
   void upload();
 
   GlProgram program_;
-  GLint view_projection_ = -1, eye_ = -1, fog_density_ = -1, tint_ = -1;
+  GLint view_projection_ = -1, eye_ = -1, fog_density_ = -1, tint_ = -1, cover_ = -1, kept_ = -1;
   GLuint vao_ = 0, buffer_ = 0;
   std::size_t capacity_ = 0;
   std::map<const SceneObject*, Box> boxes_;  // ordered, so that the frame is drawn the same each run

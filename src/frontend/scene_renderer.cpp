@@ -58,8 +58,11 @@ out vec3 v_light;
 flat out vec3 v_glow;
 out vec3 v_from_eye;  // interpolated exactly, unlike a distance, so a large plane hazes right
 #else
+uniform mat4 u_light;           // the world to the sun's shadow map
+uniform float u_shadow_offset;  // metres along the normal, against a surface shadowing itself
 out vec3 v_world;
 out vec3 v_normal;
+out vec3 v_shadow;
 flat out vec4 v_emission;
 #endif
 void main() {
@@ -75,6 +78,7 @@ void main() {
 #else
   v_world = world.xyz;
   v_normal = i_normal * a_normal;
+  v_shadow = (u_light * vec4(world.xyz + normalize(v_normal) * u_shadow_offset, 1.0)).xyz;
   v_emission = i_emission;
 #endif
   gl_Position = u_view_projection * world;
@@ -104,7 +108,18 @@ in vec3 v_from_eye;
 #else
 in vec3 v_world;
 in vec3 v_normal;
+in vec3 v_shadow;
 flat in vec4 v_emission;
+uniform sampler2DShadow u_shadow_map;
+// The share of the sun's light that reaches the pixel: the sampler's own blend of the four
+// nearest texels' comparisons, an edge a texel wide (more taps cost a software renderer more
+// than the rest of the pixel's shading); all of it toward the map's edge and beyond, so that the
+// shadows fade out rather than end on a line.
+float sunlit() {
+  vec3 p = vec3(v_shadow.xy, min(v_shadow.z, 1.0));
+  vec2 e = abs(p.xy - 0.5) * 2.0;
+  return mix(texture(u_shadow_map, p), 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
+}
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
@@ -126,7 +141,7 @@ void main() {
   frag = vec4(mix(hazed(min(base.rgb * v_light + v_glow, 1.0), v_from_eye), u_tint.rgb, u_tint.a), base.a);
 #else
   vec3 n = normalize(v_normal);
-  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * (max(dot(n, -u_sun_dir), 0.0) * sunlit());
 #if LIGHTS > 0
   for (int i = 0; i < LIGHTS; ++i) {
     vec3 to = u_light_pos[i].xyz - v_world;
@@ -274,17 +289,25 @@ bool sphere_outside_frustum(const glm::mat4& vp, glm::vec3 c, float r) {
 
 constexpr std::size_t kInstanceFloats = 37;
 
+// In metres each side of the focus, the square the sun's shadow map covers: a truck and its
+// trailer with room around them for what the driving camera sees near them.
+constexpr float kShadowReach = 30.0f;
+// Lower than this, a thing's shadow would hardly show beside it: the ground, roads, kerbs and
+// markings cast nothing, and the shadow pass skips them.
+constexpr float kShadowLowest = 0.3f;
+
 }  // namespace
 
 // What each quality level of the settings spends on a frame. Low fits a frame in 16 ms on two
 // cores without a GPU: sun and sky light only, screens in the world every fourth frame.
 // It draws the whole window's pixels: on a software renderer the world lit per vertex at full
 // size costs about what half size stretched over the window does, without its staircases.
-// High is the full look.
+// Its things stand on contact patches alone; medium and high add the sun's shadow map, which
+// high draws sharper. High is the full look.
 SceneRenderer::Quality SceneRenderer::quality_of(int level) {
-  if (level <= 0) return {1.0f, 0, 4, true};
-  if (level == 1) return {0.75f, 4, 2, false};
-  return {1.0f, kMaxLights, 2, false};
+  if (level <= 0) return {1.0f, 0, 4, true, 0};
+  if (level == 1) return {0.75f, 4, 2, false, 1024};
+  return {1.0f, kMaxLights, 2, false, 2048};
 }
 
 namespace {
@@ -334,6 +357,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [key, parts] : cells_)
     for (GpuMesh& m : parts) release(m);
   glDeleteBuffers(1, &instance_buffer_);
+  glDeleteBuffers(1, &shadow_instance_buffer_);
   glDeleteBuffers(1, &particle_buffer_);
   glDeleteVertexArrays(1, &particle_vao_);
   glDeleteVertexArrays(1, &upscale_vao_);
@@ -371,11 +395,17 @@ std::string SceneRenderer::init() {
       w.texture = w.program.uniform("u_texture");
       w.tint = w.program.uniform("u_tint");
       w.slots = lighting == kPerVertex ? 0 : static_cast<GLsizei>(kLightSlots[lighting]);
+      w.light = w.program.uniform("u_light");
+      w.shadow_offset = w.program.uniform("u_shadow_offset");
+      glUseProgram(w.program.id());
+      glUniform1i(w.program.uniform("u_shadow_map"), 1);
     }
+  glUseProgram(0);
   if (std::string err = particle_program_.build(kParticleVertex, kParticleFragment); !err.empty()) return err;
   if (std::string err = upscale_program_.build(kUpscaleVertex, kUpscaleFragment); !err.empty()) return err;
   if (std::string err = sky_program_.build(kSkyVertex, kSkyFragment); !err.empty()) return err;
   if (std::string err = contact_shadows_.init(); !err.empty()) return err;
+  if (std::string err = sun_shadow_.init(); !err.empty()) return err;
   glGenVertexArrays(1, &upscale_vao_);
   s_inverse_view_projection_ = sky_program_.uniform("u_inverse_view_projection");
   s_eye_ = sky_program_.uniform("u_eye");
@@ -391,6 +421,7 @@ std::string SceneRenderer::init() {
   p_tint_ = particle_program_.uniform("u_tint");
 
   glGenBuffers(1, &instance_buffer_);
+  glGenBuffers(1, &shadow_instance_buffer_);
   glGenBuffers(1, &particle_buffer_);
   glGenVertexArrays(1, &particle_vao_);
   glBindVertexArray(particle_vao_);
@@ -536,8 +567,12 @@ void SceneRenderer::split_large_drawables() {
     if (parts.empty()) continue;
     const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      const Drawable part{&parts[p], d.material, d.model, glm::vec3(d.model * glm::vec4(parts[p].center, 1.0f)),
-                          parts[p].radius * scale};
+      const Drawable part{&parts[p],
+                          d.material,
+                          d.model,
+                          glm::vec3(d.model * glm::vec4(parts[p].center, 1.0f)),
+                          parts[p].radius * scale,
+                          d.casts};
       if (p == 0)
         drawables_[i] = part;
       else
@@ -592,8 +627,10 @@ void SceneRenderer::gather(const World& world) {
             o->world_matrix() * glm::translate(glm::mat4(1.0f), r->offset) * glm::scale(glm::mat4(1.0f), r->size);
         const glm::mat3 axes(model);
         const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-        drawables_.push_back({mesh, r->shared_material(0), model, glm::vec3(model * glm::vec4(mesh->center, 1.0f)),
-                              mesh->radius * scale});
+        const Material* material = r->shared_material(0);
+        drawables_.push_back({mesh, material, model, glm::vec3(model * glm::vec4(mesh->center, 1.0f)),
+                              mesh->radius * scale,
+                              r->cast_shadows && !mesh->ground && (!material || material->color.a >= 0.999f)});
         contact_shadows_.add(*o, mesh->model, model, mesh->lo, mesh->hi);
       }
     if (auto* l = o->get<Light>(); l && l->enabled()) {
@@ -672,6 +709,9 @@ void SceneRenderer::warm_up(const World& world) {
   }
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 0, 0);
+  // The world's per-pixel shaders sample the sun's map, or its stand-in of the same kind.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, sun_shadow_.sampled());
   glActiveTexture(GL_TEXTURE0);
   Clock::duration spent{};
   for (int steps = 0;;) {
@@ -824,6 +864,7 @@ void SceneRenderer::queue_level(const Shows& shows, int level, WarmQueue& queue)
     add({contact_shadows_.program(), Sampled::Nothing, 0, true, offscreen});
     if (shows.particles) add({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
   }
+  if (q.shadow_map) add({sun_shadow_.program(), Sampled::Nothing, 0, false, true});
   if (q.scale < 1.0f)
     add({upscale_program_.id(), Sampled::Frame,
          texture_sides(std::max(1, static_cast<int>(std::lround(window_width_ * q.scale))),
@@ -892,7 +933,9 @@ void SceneRenderer::warm(const Warm& w) {
                          zero};
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof point, &point);
     set_instance_attributes(0);
+    if (p.program == sun_shadow_.program()) sun_shadow_.warm_bind();
     glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    if (p.program == sun_shadow_.program()) sun_shadow_.end();
   }
   glDepthMask(GL_TRUE);
 }
@@ -1033,6 +1076,88 @@ void SceneRenderer::draw_sky(const View& v) {
   current_shader_ = nullptr;
 }
 
+void SceneRenderer::upload_instances(GLuint buffer, std::size_t& capacity) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (instances_.size() > capacity) {
+    capacity = std::max(instances_.size(), capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  }
+  if (!instances_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                    instances_.data());
+}
+
+void SceneRenderer::draw_sun_shadow(const World& world) {
+  sun_shadowed_ = false;
+  sun_light_ = glm::mat4(0.0f);
+  if (!quality_.shadow_map) {
+    sun_shadow_.release();
+    return;
+  }
+  if (sun_shadow_failed_) return;
+  if (!sun_shadow_.acquire(quality_.shadow_map)) {
+    std::fprintf(stderr, "haulage: the driver cannot draw the sun's shadows\n");
+    sun_shadow_failed_ = true;
+    return;
+  }
+  // The player's truck, which the driving camera follows; else what the main camera looks at,
+  // a little ahead of it on the ground (the menu's show).
+  glm::vec3 focus(0.0f);
+  if (const SceneObject* player = world.find_with_tag("Player")) {
+    focus = player->position();
+  } else if (const Camera* cam = Camera::main()) {
+    const SceneObject& o = cam->scene_object();
+    const glm::vec3 forward = o.forward();
+    const float ahead = forward.y < -1e-3f ? std::min(o.position().y / -forward.y, kShadowReach) : kShadowReach;
+    focus = o.position() + forward * ahead;
+  }
+  const int size = sun_shadow_.size();
+  const glm::mat4 light = SunShadow::fit(sun_dir_, focus, kShadowReach, size);
+  const float pixels_per_unit = static_cast<float>(size) / (2.0f * kShadowReach);
+
+  // The casters whose shadow can fall in the square, each mesh one instanced draw.
+  items_.clear();
+  for (std::size_t i = 0; i < drawables_.size(); ++i) {
+    const Drawable& d = drawables_[i];
+    if (!d.casts || sphere_outside_frustum(light, d.center, d.radius)) continue;
+    const glm::vec3 extent = d.mesh->hi - d.mesh->lo;
+    const float height =
+        std::abs(d.model[0].y) * extent.x + std::abs(d.model[1].y) * extent.y + std::abs(d.model[2].y) * extent.z;
+    if (height < kShadowLowest) continue;
+    const float pixels = d.radius * pixels_per_unit;
+    if (pixels < kVisiblePixels) continue;
+    const GpuMesh* mesh = d.mesh;
+    while (mesh->coarse && pixels < mesh->coarse_below) mesh = mesh->coarse;
+    items_.push_back({mesh, 0, -1.0f, 0.0f, static_cast<std::uint32_t>(i), 0});
+  }
+  std::sort(items_.begin(), items_.end(),
+            [](const Item& a, const Item& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.drawable < b.drawable; });
+  instances_.clear();
+  const glm::vec4 zero(0.0f);
+  for (const Item& item : items_)
+    instances_.push_back(
+        {drawables_[item.drawable].model, {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)}, zero, zero, zero});
+  upload_instances(shadow_instance_buffer_, shadow_instance_capacity_);
+
+  used({sun_shadow_.program(), Pipeline::Sampled::Nothing, 0, false, true});
+  sun_shadow_.begin(light);
+  for (std::size_t i = 0; i < items_.size();) {
+    std::size_t j = i + 1;
+    while (j < items_.size() && items_[j].mesh == items_[i].mesh) ++j;
+    glBindVertexArray(items_[i].mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadow_instance_buffer_);
+    set_instance_attributes(i);
+    glDrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+    ++draw_calls_;
+    i = j;
+  }
+  glBindVertexArray(0);
+  sun_shadow_.end();
+  current_shader_ = nullptr;
+  sun_light_ = SunShadow::to_texture(light);
+  sun_shadowed_ = true;
+}
+
 void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
   const glm::vec3 clear = glm::mix(glm::vec3(v.background), glm::vec3(v.tint), v.tint.a);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
@@ -1132,26 +1257,28 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
       glUniform1f(w.fog_density, kHaze / v.far_clip);
       glUniform1i(w.texture, 0);
       glUniform4fv(w.tint, 1, glm::value_ptr(v.tint));
+      if (lighting != kPerVertex) {
+        glUniformMatrix4fv(w.light, 1, GL_FALSE, glm::value_ptr(sun_light_));
+        // A texel and a half of the map, so that a lit surface clears its own rounded depth.
+        glUniform1f(w.shadow_offset, 3.0f * kShadowReach / static_cast<float>(std::max(sun_shadow_.size(), 1)));
+      }
       w.lights = ~0u;
     }
   current_shader_ = nullptr;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, sun_shadow_.sampled());
+  glActiveTexture(GL_TEXTURE0);
 
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  if (instances_.size() > instance_capacity_) {
-    instance_capacity_ = std::max(instances_.size(), instance_capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Instance)), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  if (!instances_.empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                    instances_.data());
+  upload_instances(instance_buffer_, instance_capacity_);
 
   const auto opaque = static_cast<std::size_t>(
       std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.depth >= 0.0f; }) - items_.begin());
   draw_items(0, opaque);
   if (contact_shadows_.casters()) {
     used({contact_shadows_.program(), Pipeline::Sampled::Nothing, 0, true, offscreen_});
-    contact_shadows_.draw(v.view_projection, v.eye, kHaze / v.far_clip, v.tint);
+    // Where the sun's map darkens the ground, a patch keeps only the sky's share of its darkness.
+    contact_shadows_.draw(v.view_projection, v.eye, kHaze / v.far_clip, v.tint, sun_light_,
+                          sun_shadowed_ ? 0.4f : 1.0f);
     current_shader_ = nullptr;
   }
   draw_sky(v);
@@ -1186,6 +1313,7 @@ void SceneRenderer::draw(const World& world, int width, int height, glm::vec4 ti
   warm_up(world);
   gather(world);
   particles_.update(particle_systems_, engine_running() ? engine().clock.game_time() : 0.0);
+  draw_sun_shadow(world);
 
   // Screens in the world refresh every few frames: they are small, and the world pass
   // stays within budget on slow renderers.

@@ -20,6 +20,7 @@
 #include "frontend/particles.h"
 #include "frontend/render_targets.h"
 #include "frontend/staged_walk.h"
+#include "frontend/sun_shadow.h"
 #include "frontend/textures.h"
 
 namespace hl {
@@ -45,6 +46,7 @@ class SceneRenderer {
     int lights;        // point and spot lights shaded besides the sun and sky
     int screen_every;  // screens in the world refresh every this many frames
     bool per_vertex;   // lit per vertex by the sun and sky alone, the others per pixel
+    int shadow_map;    // texels across the sun's shadow map, 0 for none
   };
   static Quality quality_of(int level);
 
@@ -72,6 +74,7 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec3 center;
     float radius;
+    bool casts;  // into the sun's shadow map
   };
   // Per-instance vertex data, laid out as the shader's attributes 4 to 13.
   struct Instance {
@@ -181,6 +184,9 @@ class SceneRenderer {
   void draw_items(std::size_t first, std::size_t last);
   void draw_particles(const View& v);
   void draw_sky(const View& v);
+  // The sun's shadow map around the player's truck, or around what the main camera looks at.
+  void draw_sun_shadow(const World& world);
+  void upload_instances(GLuint buffer, std::size_t& capacity);
   View camera_view(const Camera* cam, int width, int height) const;
   // The framebuffer the world is drawn into below the window's size; false when the driver refuses it.
   bool scaled_target(int width, int height);
@@ -191,7 +197,8 @@ class SceneRenderer {
   struct WorldShader {
     GlProgram program;
     GLint view_projection = -1, sun_dir = -1, sun_color = -1, sky = -1, ground = -1, eye = -1, fog_color = -1,
-          fog_density = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1;
+          fog_density = -1, light_pos = -1, light_dir = -1, light_color = -1, texture = -1, tint = -1, light = -1,
+          shadow_offset = -1;
     GLsizei slots = 0;
     std::uint32_t lights = 0;  // the view's lights in its slots, in order; ~0 for none set in this view
   };
@@ -208,7 +215,9 @@ class SceneRenderer {
   GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1,
         p_tint_ = -1;
   GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0, upscale_vao_ = 0;
-  std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
+  // The shadow pass's instances have a buffer of their own, so that the view's do not wait for it.
+  GLuint shadow_instance_buffer_ = 0;
+  std::size_t instance_capacity_ = 0, particle_capacity_ = 0, shadow_instance_capacity_ = 0;
 
   std::filesystem::path data_dir_{"data"}, textures_dir_{"data/textures"};
   std::map<std::string, GpuMesh, std::less<>> meshes_, mid_meshes_, coarse_meshes_;
@@ -218,6 +227,10 @@ class SceneRenderer {
   RenderTargets targets_;
   ParticleSimulation particles_;
   ContactShadows contact_shadows_;
+  SunShadow sun_shadow_;
+  glm::mat4 sun_light_{0.0f};  // the world to the sun's map; zero puts everything outside it, in the sun
+  bool sun_shadowed_ = false;  // the map was drawn this frame
+  bool sun_shadow_failed_ = false;
 
   std::vector<Drawable> drawables_;
   std::vector<Item> items_;
