@@ -280,7 +280,13 @@ UiLayer::Look UiLayer::look_of(const SceneObject& o, glm::vec4 r, glm::vec4 colo
     if (lively && color.a > 0.5f) look.shadow = st::kButtonShadow;
     return look;
   }
-  if (r.z >= st::kPanelMinSide && r.w >= st::kPanelMinSide) {
+  const bool holds_widgets = [&] {
+    for (int c = 0; c < o.child_count(); ++c)
+      if (o.child(c).get<Widget>()) return true;
+    return false;
+  }();
+  const float least = std::min(r.z, r.w);
+  if ((r.z >= st::kPanelMinSide && r.w >= st::kPanelMinSide) || (holds_widgets && least >= st::kBoxMinSide)) {
     look.radius = st::kPanelRadius;
     look.edge = st::kEdge;
     look.edge_color = st::kPanelRim * glm::vec4(1, 1, 1, color.a);

@@ -27,9 +27,11 @@ inline const glm::vec4 kFocus = kAccent;
 constexpr float kPanelRadius = 14.0f;
 constexpr float kButtonRadius = 10.0f;
 constexpr float kSmallRadius = 4.0f;
-// A picture at least this big on both sides that is no button is a panel: it gets an edge and
-// a shadow; smaller ones (swatches, lamps, marks) only round their corners.
+// A picture that is no button is a panel, with a rim and a shadow, when it is at least this big
+// on both sides, or when it holds widgets (a clock's box, a card) and is at least kBoxMinSide;
+// smaller ones (swatches, lamps, marks) only round their corners.
 constexpr float kPanelMinSide = 90.0f;
+constexpr float kBoxMinSide = 40.0f;
 constexpr float kEdge = 1.5f;
 constexpr float kFocusOutline = 4.0f;
 // A button is lit from above: the upper half of its rim catches the light (0 none, 1 full);
