@@ -55,9 +55,32 @@ void main() {
 }
 )";
 
-// Panels and buttons: a rounded box's signed distance gives its edge, rim and shadow. It runs
-// on the band round the box's middle only (corners, rim, shadow); the middle is a flat fill,
-// unblended when opaque, as cheap as a plain rectangle's on a software renderer.
+// Panels and buttons. A software renderer pays for every instruction of every pixel, so a
+// rounded box is drawn in two parts: its straight parts (the face, the rims and the shadows
+// along the sides) as flat pieces whose colours the vertices carry, the rim's light and the
+// shadow's fall-off as gradients between them; and only its four corners, small squares, by
+// the box's signed distance. Both parts light the rim and fade the shadow by the same linear
+// laws, so they meet without a seam.
+const char* kPaintVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_canvas;
+out vec4 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPaintFragment = R"(#version 330 core
+in vec4 v_color;
+uniform vec4 u_tint;
+out vec4 frag;
+void main() {
+  frag = vec4(mix(v_color.rgb, u_tint.rgb, u_tint.a), v_color.a);
+}
+)";
+
 const char* kShapeVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 uniform vec2 u_canvas;
@@ -69,8 +92,8 @@ void main() {
 )";
 
 // u_rect: centre and half size; u_shape: corner radius, rim width, bevel, one pixel; u_edge:
-// the rim's colour; u_shadow: drop, blur, opacity. A bevel lights the rim's upper half, as
-// if from above; the face keeps its own colour.
+// the rim's colour; u_shadow: blur, opacity. A bevel lights the rim from above, more the
+// higher; the face keeps its own colour.
 const char* kShapeFragment = R"(#version 330 core
 in vec2 v_position;
 uniform vec4 u_color;
@@ -78,7 +101,7 @@ uniform vec4 u_tint;
 uniform vec4 u_rect;
 uniform vec4 u_shape;
 uniform vec4 u_edge;
-uniform vec3 u_shadow;
+uniform vec2 u_shadow;
 out vec4 frag;
 float box(vec2 p, vec2 half_size, float r) {
   vec2 q = abs(p) - half_size + r;
@@ -90,14 +113,13 @@ void main() {
   float d = box(p, u_rect.zw, u_shape.x);
   float cover = clamp(0.5 - d / px, 0.0, 1.0);
   vec3 face = min(u_color.rgb, 1.0);
-  float lit = u_shape.z * smoothstep(-0.3, 0.3, p.y / u_rect.w);
+  float lit = u_shape.z * clamp(0.5 + 0.5 * p.y / u_rect.w, 0.0, 1.0);
   vec3 edge = mix(u_edge.rgb, min(face * 1.5 + 0.12, 1.0), lit);
   float rim = u_edge.a * clamp(0.5 - (-d - u_shape.y) / px, 0.0, 1.0);
-  // Premultiplied: the rim over the face, the shadow under both.
+  // Premultiplied: the rim over the face.
   vec4 shape = (vec4(edge, 1.0) * rim + vec4(face * u_color.a, u_color.a) * (1.0 - rim)) * cover;
-  float s = box(p + vec2(0.0, u_shadow.x), u_rect.zw, u_shape.x);
-  float shadow = u_shadow.z * (1.0 - smoothstep(-u_shadow.y, u_shadow.y, s));
-  // The shadow lies outside the box only, as the flat middle has none under it.
+  // The shadow lies outside the box only, round it.
+  float shadow = u_shadow.y * clamp(0.5 - d / (2.0 * u_shadow.x), 0.0, 1.0);
   float a = shape.a + shadow * (1.0 - cover);
   vec3 rgb = a > 0.0 ? shape.rgb / a : vec3(0.0);
   frag = vec4(mix(rgb, u_tint.rgb, u_tint.a), a);
@@ -130,6 +152,7 @@ UiLayer::~UiLayer() {
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (paint_vao_) glDeleteVertexArrays(1, &paint_vao_);
 }
 
 std::string UiLayer::init(const std::string& font_file) {
@@ -138,7 +161,8 @@ std::string UiLayer::init(const std::string& font_file) {
   if (std::string err = flat_.program.build(kWidgetVertex, kFlatFragment); !err.empty()) return err;
   if (std::string err = textured_.program.build(kWidgetVertex, kTextFragment); !err.empty()) return err;
   if (std::string err = shape_.program.build(kShapeVertex, kShapeFragment); !err.empty()) return err;
-  for (Pass* p : {&flat_, &textured_, &shape_}) {
+  if (std::string err = paint_.program.build(kPaintVertex, kPaintFragment); !err.empty()) return err;
+  for (Pass* p : {&flat_, &textured_, &shape_, &paint_}) {
     p->u_canvas = p->program.uniform("u_canvas");
     p->u_color = p->program.uniform("u_color");
     p->u_tint = p->program.uniform("u_tint");
@@ -156,6 +180,13 @@ std::string UiLayer::init(const std::string& font_file) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  // The paint pass's vertices: position and colour, from the same buffer.
+  glGenVertexArrays(1, &paint_vao_);
+  glBindVertexArray(paint_vao_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
   vertices_.reserve(4 * (kRadialSegments + 2) * 3);
   return {};
@@ -189,6 +220,11 @@ glm::vec4 UiLayer::rect_of(const Widget& widget) const { return layout_rect(widg
 
 void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides, Pass* shape_pass) {
   Pass& pass = shape_pass ? *shape_pass : texture ? textured_ : flat_;
+  const bool painted = &pass == &paint_;
+  if (painted != paint_bound_) {
+    paint_bound_ = painted;
+    glBindVertexArray(painted ? paint_vao_ : vao_);
+  }
   if (current_ != &pass) {
     current_ = &pass;
     glUseProgram(pass.program.id());
@@ -199,7 +235,7 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t s
     glUniform4f(pass.u_tint, tint_.r, tint_.g, tint_.b, tint_.a);
   }
   // Opaque fills replace what lies below without reading it back.
-  const bool blend = texture || shape_pass || color.a < 1.0f;
+  const bool blend = texture || shape_pass == &shape_ || color.a < 1.0f;
   if (blend != blending_) {
     blending_ = blend;
     if (blend)
@@ -212,7 +248,7 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t s
   if (texture) glBindTexture(GL_TEXTURE_2D, texture);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size() / 4));
+  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size() / (painted ? 6 : 4)));
   vertices_.clear();
 }
 
@@ -227,33 +263,72 @@ void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
   if (r.z <= 0 || r.w <= 0 || (color.a <= 0 && look.edge_color.a <= 0)) return;
   const float px = 1.0f / scale_;
   const float radius = std::min(look.radius, std::min(r.z, r.w) / 2);
-  if (radius < px && look.edge <= 0 && look.shadow.alpha <= 0) {
+  const bool shadow = look.shadow.alpha > 0 && look.shadow.blur > 0;
+  if (radius < px && look.edge <= 0 && !shadow) {
     quad(r, color);
     return;
   }
-  // The box grown by its shadow: sideways by the blur, down by the drop and the blur, up by
-  // what of the blur the drop leaves.
-  const bool shadow = look.shadow.alpha > 0;
-  const float side = px + (shadow ? look.shadow.blur : 0.0f);
-  const float down = px + (shadow ? look.shadow.drop + look.shadow.blur : 0.0f);
-  const float up = px + (shadow ? std::max(0.0f, look.shadow.blur - look.shadow.drop) : 0.0f);
-  const float x0 = r.x - side, x1 = r.x + r.z + side, y0 = r.y - down, y1 = r.y + r.w + up;
-  // The middle: what lies further inside_rect than the corners' round and the rim.
-  const float band = std::max(radius, look.edge) + px;
-  const float ix0 = r.x + band, ix1 = r.x + r.z - band, iy0 = r.y + band, iy1 = r.y + r.w - band;
-  const auto piece = [&](float ax, float ay, float bx, float by) {
+  const float bx0 = r.x, bx1 = r.x + r.z, by0 = r.y, by1 = r.y + r.w;
+  // The corners' squares reach past the round and the rim; the rims are `e` wide; `m` is the
+  // shadow's reach outside the box.
+  const float c = std::min(std::max(radius, look.edge) + px, std::min(r.z, r.w) / 2);
+  const float e = std::min(look.edge, c);
+  const float m = shadow ? look.shadow.blur : px;
+  const float cy = by0 + r.w / 2, hh = r.w / 2;
+  const glm::vec3 face = glm::min(glm::vec3(color), glm::vec3(1.0f));
+  const glm::vec3 light = glm::min(face * 1.5f + 0.12f, glm::vec3(1.0f));
+  // The rim at height y over the face, as the corners' shader lays it.
+  const auto rim_at = [&](float y) {
+    const float lit = look.bevel * std::clamp(0.5f + 0.5f * (y - cy) / hh, 0.0f, 1.0f);
+    const glm::vec3 edge = glm::mix(glm::vec3(look.edge_color), light, lit);
+    const float a = look.edge_color.a;
+    const glm::vec4 p{edge * a + face * color.a * (1.0f - a), a + color.a * (1.0f - a)};
+    return p.a > 0 ? glm::vec4(glm::vec3(p) / p.a, p.a) : glm::vec4(0.0f);
+  };
+  // The shadow at distance d outside the box.
+  const auto shade_at = [&](float d) {
+    return glm::vec4(0.0f, 0.0f, 0.0f, look.shadow.alpha * std::clamp(0.5f - d / (2 * m), 0.0f, 1.0f));
+  };
+  const glm::vec4 fill{face, color.a};
+  bool blend = color.a < 1.0f;
+  // A piece from (ax, ay) to (bx, by) with the colours of its bottom and top, or of its left and
+  // right when `across`.
+  const auto piece = [&](float ax, float ay, float bx, float by, glm::vec4 low, glm::vec4 high, bool across = false) {
+    if (bx <= ax || by <= ay) return;
+    const glm::vec4 c00 = low, c10 = across ? high : low, c01 = across ? low : high, c11 = high;
+    if (std::min({c00.a, c10.a, c01.a, c11.a}) < 1.0f) blend = true;
+    const auto v = [&](float x, float y, glm::vec4 k) {
+      vertices_.insert(vertices_.end(), {x, y, k.r, k.g, k.b, k.a});
+    };
+    v(ax, ay, c00), v(bx, ay, c10), v(ax, by, c01), v(bx, ay, c10), v(bx, by, c11), v(ax, by, c01);
+  };
+  // The face, between the corners and inside the rims.
+  piece(bx0 + c, by0 + e, bx1 - c, by1 - e, fill, fill);
+  piece(bx0 + e, by0 + c, bx0 + c, by1 - c, fill, fill);
+  piece(bx1 - c, by0 + c, bx1 - e, by1 - c, fill, fill);
+  if (e > 0) {
+    piece(bx0 + c, by0, bx1 - c, by0 + e, rim_at(by0), rim_at(by0 + e));
+    piece(bx0 + c, by1 - e, bx1 - c, by1, rim_at(by1 - e), rim_at(by1));
+    piece(bx0, by0 + c, bx0 + e, by1 - c, rim_at(by0 + c), rim_at(by1 - c));
+    piece(bx1 - e, by0 + c, bx1, by1 - c, rim_at(by0 + c), rim_at(by1 - c));
+  }
+  if (shadow) {
+    piece(bx0 + c, by0 - m, bx1 - c, by0, shade_at(m), shade_at(0));
+    piece(bx0 + c, by1, bx1 - c, by1 + m, shade_at(0), shade_at(m));
+    piece(bx0 - m, by0 + c, bx0, by1 - c, shade_at(m), shade_at(0), true);
+    piece(bx1, by0 + c, bx1 + m, by1 - c, shade_at(0), shade_at(m), true);
+  }
+  // The paint pass's colours are its vertices'; the colour given says only whether to blend.
+  if (!vertices_.empty()) flush(GL_TRIANGLES, glm::vec4(blend ? 0.0f : 1.0f), 0, 0, &paint_);
+  // The corners, by their distance.
+  const auto corner = [&](float ax, float ay, float bx, float by) {
     vertices_.insert(vertices_.end(),
                      {ax, ay, 0, 0, bx, ay, 0, 0, ax, by, 0, 0, bx, ay, 0, 0, bx, by, 0, 0, ax, by, 0, 0});
   };
-  const bool middle = ix1 > ix0 && iy1 > iy0;
-  if (middle) {
-    piece(x0, y0, x1, iy0);
-    piece(x0, iy1, x1, y1);
-    piece(x0, iy0, ix0, iy1);
-    piece(ix1, iy0, x1, iy1);
-  } else {
-    piece(x0, y0, x1, y1);
-  }
+  corner(bx0 - m, by0 - m, bx0 + c, by0 + c);
+  corner(bx1 - c, by0 - m, bx1 + m, by0 + c);
+  corner(bx0 - m, by1 - c, bx0 + c, by1 + m);
+  corner(bx1 - c, by1 - c, bx1 + m, by1 + m);
   if (current_ != &shape_) {
     current_ = &shape_;
     glUseProgram(shape_.program.id());
@@ -262,10 +337,8 @@ void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
   glUniform4f(shape_.u_rect, r.x + r.z / 2, r.y + r.w / 2, r.z / 2, r.w / 2);
   glUniform4f(shape_.u_shape, radius, look.edge, look.bevel, px);
   glUniform4f(shape_.u_edge, look.edge_color.r, look.edge_color.g, look.edge_color.b, look.edge_color.a);
-  glUniform3f(shape_.u_shadow, look.shadow.drop, look.shadow.blur, look.shadow.alpha);
+  glUniform2f(shape_.u_shadow, m, shadow ? look.shadow.alpha : 0.0f);
   flush(GL_TRIANGLES, color, 0, 0, &shape_);
-  if (!middle) return;
-  quad({ix0, iy0, ix1 - ix0, iy1 - iy0}, color);
 }
 
 UiLayer::Look UiLayer::look_of(const SceneObject& o, glm::vec4 r, glm::vec4 color) const {
@@ -460,6 +533,7 @@ void UiLayer::begin_pass() {
   current_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
+  paint_bound_ = false;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
@@ -588,8 +662,11 @@ void UiLayer::warm_up() {
     warm_done_ = false;
   }
   if (warm_done_ || !staged_.done()) return;
-  std::vector<std::pair<Pipeline, GLuint>> wanted{
-      {{flat_.program.id(), false, 0}, 0}, {{flat_.program.id(), true, 0}, 0}, {{shape_.program.id(), true, 0}, 0}};
+  std::vector<std::pair<Pipeline, GLuint>> wanted{{{flat_.program.id(), false, 0}, 0},
+                                                  {{flat_.program.id(), true, 0}, 0},
+                                                  {{shape_.program.id(), true, 0}, 0},
+                                                  {{paint_.program.id(), false, 0}, 0},
+                                                  {{paint_.program.id(), true, 0}, 0}};
   if (icons_) wanted.push_back({{textured_.program.id(), true, textures_.sides(icons_)}, icons_});
   for (const auto& [text, t] : texts_)
     if (t.texture) wanted.push_back({{textured_.program.id(), true, texture_sides(t.width, t.height)}, t.texture});
@@ -605,6 +682,11 @@ void UiLayer::warm_up() {
     }
     used_.insert(p);
     glUseProgram(p.program);
+    const bool painted = p.program == paint_.program.id();
+    if (painted != paint_bound_) {
+      paint_bound_ = painted;
+      glBindVertexArray(painted ? paint_vao_ : vao_);
+    }
     if (p.blended)
       glEnable(GL_BLEND);
     else

@@ -150,10 +150,12 @@ class UiLayer {
     GLint u_rect = -1, u_shape = -1, u_edge = -1, u_shadow = -1;  // the shape pass's
     glm::vec4 tint{-1.0f};                                        // last set
   };
-  Pass flat_, textured_, shape_;
+  Pass flat_, textured_, shape_, paint_;
   const Pass* current_ = nullptr;  // in use since the pass began
   bool blending_ = true;
   GLuint vao_ = 0, vbo_ = 0;
+  GLuint paint_vao_ = 0;      // the paint pass's layout of the same buffer
+  bool paint_bound_ = false;  // its layout is the one bound
   std::vector<float> vertices_;
   std::string font_file_;
   TextureCache textures_;

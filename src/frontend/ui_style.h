@@ -34,7 +34,7 @@ constexpr float kPanelMinSide = 90.0f;
 constexpr float kBoxMinSide = 40.0f;
 constexpr float kEdge = 1.5f;
 constexpr float kFocusOutline = 4.0f;
-// A button is lit from above: the upper half of its rim catches the light (0 none, 1 full);
+// A button is lit from above: its rim catches the light the higher it runs (0 none, 1 full);
 // pressed, it sinks and its rim is all shadow.
 constexpr float kBevel = 0.7f;
 // How much darker a button's rim is than its face.
@@ -42,13 +42,14 @@ constexpr float kRimDarkening = 0.6f;
 // A panel's rim: a faint light line.
 inline const glm::vec4 kPanelRim{1.0f, 1.0f, 1.0f, 0.12f};
 
+// A soft shadow all round: how far it reaches outside the box, fading linearly, and how dark it
+// is at the box's edge times two.
 struct Shadow {
-  float drop = 0.0f;  // downwards
   float blur = 0.0f;
   float alpha = 0.0f;
 };
-constexpr Shadow kPanelShadow{5.0f, 10.0f, 0.35f};
-constexpr Shadow kButtonShadow{3.0f, 4.0f, 0.3f};
+constexpr Shadow kPanelShadow{10.0f, 0.4f};
+constexpr Shadow kButtonShadow{5.0f, 0.45f};
 
 // How a rectangle is drawn: its corners, rim, shading and shadow.
 struct Look {
