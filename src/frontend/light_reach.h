@@ -22,7 +22,12 @@ struct LightReach {
 // overlap, or that lies behind the light near its cone's side line extended.
 bool reaches(const LightReach& light, glm::vec3 center, float radius);
 
-// Bit i set when lights[i] reaches the sphere; only the first 32 lights count.
-std::uint32_t reaching_lights(std::span<const LightReach> lights, glm::vec3 center, float radius);
+// Whether some point of the box lo..hi, placed in the world by `model`, may lie where the light adds
+// to it: never false where one does. The box is halved along its longest side while its halves'
+// spheres meet the light, so a flat or long box is judged by much tighter spheres than its own.
+bool reaches(const LightReach& light, const glm::mat4& model, glm::vec3 lo, glm::vec3 hi);
+
+// Bit i set when lights[i] reaches the box; only the first 32 lights count.
+std::uint32_t reaching_lights(std::span<const LightReach> lights, const glm::mat4& model, glm::vec3 lo, glm::vec3 hi);
 
 }  // namespace hl

@@ -1212,7 +1212,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     const GpuMesh* mesh = d.mesh;
     while (mesh->coarse && pixels < mesh->coarse_below) mesh = mesh->coarse;
     items_.push_back({mesh, resolve_texture(d.material, excluded_texture), alpha < 0.999f ? distance : -1.0f, distance,
-                      static_cast<std::uint32_t>(i), reaching_lights(view_lights_, d.center, d.radius)});
+                      static_cast<std::uint32_t>(i), reaching_lights(view_lights_, d.model, d.mesh->lo, d.mesh->hi)});
   }
   const GLuint white = textures_.white();
   std::sort(items_.begin(), items_.end(), [white](const Item& a, const Item& b) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <random>
 #include <vector>
 
@@ -87,15 +88,56 @@ TEST(LightReach, NeverDropsALightThatLightsAPointOfTheSphere) {
   EXPECT_LT(kept_unlit, lit / 4);
 }
 
+// A flat floor part seen as a box, not as its sphere: a narrow spot beside it reaches the sphere
+// but not the floor, while one over its corner reaches both.
+TEST(LightReach, ABoxIsJudgedByItselfNotByItsSphere) {
+  const float deg = glm::pi<float>() / 180.0f;
+  const glm::mat4 floor = glm::scale(glm::mat4(1.0f), glm::vec3(10.0f, 1.0f, 10.0f));
+  const glm::vec3 lo(-0.5f, 0.0f, -0.5f), hi(0.5f, 0.0f, 0.5f);
+  const LightReach beside{{0, 10, 9}, {0, -1, 0}, 30.0f, 12.0f * deg};  // its pool, 2.1 m wide, lies 6.9 m out
+  const LightReach corner{{5.5f, 10, 5.5f}, {0, -1, 0}, 30.0f, 12.0f * deg};
+  EXPECT_TRUE(reaches(beside, glm::vec3(0.0f), 5.0f * std::sqrt(2.0f)));
+  EXPECT_FALSE(reaches(beside, floor, lo, hi));
+  EXPECT_TRUE(reaches(corner, floor, lo, hi));
+}
+
+// Boxes turned, stretched and sheared: wherever a point of one is lit, the light reaches it.
+TEST(LightReach, NeverDropsALightThatLightsAPointOfTheBox) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), share(0.0f, 1.0f);
+  int lit = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    glm::vec3 d(unit(rng), unit(rng), unit(rng));
+    const LightReach light{glm::vec3(unit(rng), unit(rng), unit(rng)) * 15.0f,
+                           glm::normalize(glm::dot(d, d) > 1e-3f ? d : glm::vec3(0, -1, 0)), 5.0f + 25.0f * share(rng),
+                           trial % 5 == 0 ? 0.0f : (1.0f + 60.0f * share(rng)) * glm::pi<float>() / 180.0f};
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(unit(rng), unit(rng), unit(rng)) * 20.0f);
+    model = glm::rotate(model, 3.0f * unit(rng), glm::normalize(glm::vec3(unit(rng), unit(rng), 1.0f)));
+    if (trial % 3 == 0) model[1] += model[0] * unit(rng);  // a shear, as a stretched parent under a turned child makes
+    model =
+        glm::scale(model, glm::vec3(1.0f + 20.0f * share(rng), 0.1f + 5.0f * share(rng), 1.0f + 10.0f * share(rng)));
+    const glm::vec3 lo(-0.5f, -0.5f, -0.5f), hi(0.5f, 0.5f, 0.5f);
+    bool any = false;
+    for (int s = 0; s < 600 && !any; ++s)
+      any =
+          lights_point(light, glm::vec3(model * glm::vec4(0.5f * unit(rng), 0.5f * unit(rng), 0.5f * unit(rng), 1.0f)));
+    if (!any) continue;
+    ++lit;
+    EXPECT_TRUE(reaches(light, model, lo, hi)) << "trial " << trial;
+  }
+  EXPECT_GT(lit, 200);
+}
+
 TEST(LightReach, MasksTheLightsThatReach) {
   const std::vector<LightReach> lights = {
-      {{0, 10, 0}, {0, -1, 0}, 30.0f, 0.4f},  // over the sphere, shining down on it
+      {{0, 10, 0}, {0, -1, 0}, 30.0f, 0.4f},  // over the box, shining down on it
       {{0, 10, 0}, {0, 1, 0}, 30.0f, 0.4f},   // the same, shining up
       {{50, 0, 0}, {0, 0, 1}, 14.0f, 0.0f},   // a point light too far
       {{5, 0, 0}, {0, 0, 1}, 14.0f, 0.0f},    // a point light beside it
   };
-  EXPECT_EQ(reaching_lights(lights, glm::vec3(0.0f), 1.0f), 0b1001u);
-  EXPECT_EQ(reaching_lights({}, glm::vec3(0.0f), 1.0f), 0u);
+  const glm::mat4 at(1.0f);
+  EXPECT_EQ(reaching_lights(lights, at, glm::vec3(-1.0f), glm::vec3(1.0f)), 0b1001u);
+  EXPECT_EQ(reaching_lights({}, at, glm::vec3(-1.0f), glm::vec3(1.0f)), 0u);
 }
 
 }  // namespace
