@@ -11,6 +11,7 @@
 
 #include "frontend/gltf_loader.h"
 #include "frontend/meshes.h"
+#include "frontend/sky_outline.h"
 #include "platform/engine.h"
 #include "platform/render/render.h"
 #include "platform/scene/object.h"
@@ -214,16 +215,18 @@ void main() {
 }
 )";
 
-// The sky, one triangle over the window just short of the far plane, drawn after the opaque
-// world so that only the pixels it left show it: the camera's background at the horizon and
-// below, deepening to the zenith. The view's direction at the far plane is linear across the
-// window, so the corners' directions interpolate exactly.
+// The sky, the part of the window above the horizon just short of the far plane (a fan of up
+// to five corners), drawn after the opaque world so that only the pixels it left show it: the
+// camera's background at the horizon, deepening to the zenith. Below the horizon it would be
+// the background, the colour the view is cleared to. The view's direction at the far plane is
+// linear across the window, so the corners' directions interpolate exactly.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
 uniform vec3 u_eye;
+uniform vec2 u_corners[5];
 out vec3 v_direction;
 void main() {
-  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 4.0 - 1.0;
+  vec2 corner = u_corners[gl_VertexID];
   vec4 far = u_inverse_view_projection * vec4(corner, 1.0, 1.0);
   v_direction = far.xyz / far.w - u_eye;
   gl_Position = vec4(corner, 0.99999, 1.0);
@@ -409,6 +412,7 @@ std::string SceneRenderer::init() {
   glGenVertexArrays(1, &upscale_vao_);
   s_inverse_view_projection_ = sky_program_.uniform("u_inverse_view_projection");
   s_eye_ = sky_program_.uniform("u_eye");
+  s_corners_ = sky_program_.uniform("u_corners");
   s_horizon_ = sky_program_.uniform("u_horizon");
   s_zenith_ = sky_program_.uniform("u_zenith");
   s_tint_ = sky_program_.uniform("u_tint");
@@ -1063,15 +1067,19 @@ void SceneRenderer::draw_particles(const View& v) {
 
 void SceneRenderer::draw_sky(const View& v) {
   used({sky_program_.id(), Pipeline::Sampled::Nothing, 0, false, offscreen_});
+  const glm::mat4 inverse = glm::inverse(v.view_projection);
+  const std::vector<glm::vec2> corners = sky_outline(inverse, v.eye);
+  if (corners.empty()) return;
   glDisable(GL_CULL_FACE);
   glUseProgram(sky_program_.id());
-  glUniformMatrix4fv(s_inverse_view_projection_, 1, GL_FALSE, glm::value_ptr(glm::inverse(v.view_projection)));
+  glUniformMatrix4fv(s_inverse_view_projection_, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform2fv(s_corners_, static_cast<GLsizei>(corners.size()), glm::value_ptr(corners[0]));
   glUniform3fv(s_eye_, 1, glm::value_ptr(v.eye));
   glUniform3fv(s_horizon_, 1, glm::value_ptr(glm::vec3(v.background)));
   glUniform3fv(s_zenith_, 1, glm::value_ptr(glm::vec3(v.background) * kZenith));
   glUniform4fv(s_tint_, 1, glm::value_ptr(v.tint));
   glBindVertexArray(upscale_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
   ++draw_calls_;
   current_shader_ = nullptr;
 }

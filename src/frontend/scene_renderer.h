@@ -211,7 +211,7 @@ class SceneRenderer {
   std::size_t lighting_ = kPerVertex;  // of the view being drawn: the variant its lights all need
   const WorldShader* current_shader_ = nullptr;
   GlProgram particle_program_, upscale_program_, sky_program_;
-  GLint s_inverse_view_projection_ = -1, s_eye_ = -1, s_horizon_ = -1, s_zenith_ = -1, s_tint_ = -1;
+  GLint s_inverse_view_projection_ = -1, s_eye_ = -1, s_corners_ = -1, s_horizon_ = -1, s_zenith_ = -1, s_tint_ = -1;
   GLint p_view_projection_ = -1, p_right_ = -1, p_up_ = -1, p_fog_color_ = -1, p_fog_density_ = -1, p_eye_ = -1,
         p_tint_ = -1;
   GLuint instance_buffer_ = 0, particle_vao_ = 0, particle_buffer_ = 0, upscale_vao_ = 0;
