@@ -7,6 +7,7 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -37,6 +38,14 @@ bool read_vec3(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_
   const unsigned char* p = element(m, a, i);
   if (!p) return false;
   std::memcpy(glm::value_ptr(out), p, sizeof out);
+  return true;
+}
+
+bool read_float(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i, float& out) {
+  if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.type != TINYGLTF_TYPE_SCALAR) return false;
+  const unsigned char* p = element(m, a, i);
+  if (!p) return false;
+  std::memcpy(&out, p, sizeof out);
   return true;
 }
 
@@ -87,6 +96,12 @@ std::string add_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p
   if (auto n = p.attributes.find("NORMAL");
       n != p.attributes.end() && n->second >= 0 && n->second < static_cast<int>(m.accessors.size()))
     normals = &m.accessors[static_cast<std::size_t>(n->second)];
+  const tinygltf::Accessor* occlusion = nullptr;
+  if (auto o = p.attributes.find("_OCCLUSION");
+      o != p.attributes.end() && o->second >= 0 && o->second < static_cast<int>(m.accessors.size()))
+    occlusion = &m.accessors[static_cast<std::size_t>(o->second)];
+  // Vertices before this primitive's that had none are open to the sky.
+  if (occlusion) out.occlusion.resize(out.vertices.size(), 1.0f);
   glm::vec4 color{1.0f};
   if (p.material >= 0 && p.material < static_cast<int>(m.materials.size())) {
     const auto& f = m.materials[static_cast<std::size_t>(p.material)].pbrMetallicRoughness.baseColorFactor;
@@ -100,6 +115,13 @@ std::string add_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p
     if (normals && !read_vec3(m, *normals, i, normal)) return "normals that are not float triples inside their buffer";
     out.vertices.push_back({glm::vec3(transform * glm::vec4(position, 1.0f)), glm::normalize(normal_matrix * normal)});
     out.colors.push_back(color);
+    if (occlusion) {
+      float share = 1.0f;
+      if (!read_float(m, *occlusion, i, share)) return "an occlusion that is not one float a vertex inside its buffer";
+      out.occlusion.push_back(std::clamp(share, 0.0f, 1.0f));
+    } else if (!out.occlusion.empty()) {
+      out.occlusion.push_back(1.0f);
+    }
   }
   if (p.indices < 0) {
     for (std::uint32_t i = 0; i < positions.count; ++i) out.indices.push_back(base + i);

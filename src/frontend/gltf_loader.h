@@ -8,8 +8,9 @@
 
 namespace hl {
 
-// Positions, normals and each primitive's base colour factor (as vertex colours), with
-// the node transforms of the default scene applied. A file the model names (a buffer) is read
+// Positions, normals, each primitive's base colour factor (as vertex colours) and the baked
+// ambient occlusion of a primitive that has it (the attribute _OCCLUSION, one float a vertex
+// from 0, dark, to 1), with the node transforms of the default scene applied. A file the model names (a buffer) is read
 // only from inside `data_dir`. Returns an error text, empty on success.
 std::string load_gltf(const std::filesystem::path& file, const std::filesystem::path& data_dir, MeshData& out);
 

@@ -37,7 +37,7 @@ void clip(const Polygon& in, Polygon& out, int axis, float at, bool above) {
       const SurfaceVertex& va = a.v;
       const SurfaceVertex& vb = b.v;
       Corner c{{glm::mix(va.position, vb.position, t), glm::mix(va.normal, vb.normal, t), glm::mix(va.uv, vb.uv, t),
-                va.color},
+                glm::vec4(glm::vec3(va.color), glm::mix(va.color.a, vb.color.a, t))},
                -1,
                1u << axis,
                a.at};
@@ -111,7 +111,7 @@ std::vector<Surface> cut_into_cells(const Surface& s, glm::vec3 lo, glm::vec3 hi
           polygon.clear();
           for (int i = 0; i < 3; ++i) {
             polygon.push_back({*corner[i], 3 + i});
-            polygon.back().v.color = corner[2]->color;
+            polygon.back().v.color = glm::vec4(glm::vec3(corner[2]->color), corner[i]->color.a);
           }
           // Only planes inside the triangle's span of cells cut it, so that one lying in a
           // plane is met by no cut and stays in the one cell its span names.

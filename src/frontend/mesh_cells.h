@@ -13,7 +13,7 @@ struct SurfaceVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;
-  glm::vec4 color;
+  glm::vec4 color;  // alpha: the share of the sky's light that reaches it (MeshData::occlusion)
 };
 
 struct Surface {
@@ -25,7 +25,8 @@ struct Surface {
 // surface for each cell that holds any of them (in no set order). Where a cut crosses a
 // triangle its new corners take the attributes interpolated along the edge, so a part shades
 // every point as the whole mesh did; every corner of a cut triangle takes the colour of the
-// whole triangle's last corner, the one a flat colour is taken from. Each triangle keeps its
+// whole triangle's last corner, the one a flat colour is taken from (its sky share, in the
+// colour's alpha, is interpolated like the rest). Each triangle keeps its
 // winding. A triangle lying in a cut plane goes to one cell only.
 std::vector<Surface> cut_into_cells(const Surface& s, glm::vec3 lo, glm::vec3 hi, glm::ivec3 cells);
 

@@ -17,6 +17,9 @@ struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<glm::vec4> colors;  // one a vertex, or none for white
+  // One a vertex, or none for open sky: the share of the sky's light that reaches the vertex,
+  // where the model itself hides some (baked ambient occlusion).
+  std::vector<float> occlusion;
 };
 
 // The primitive of that name (box, cylinder, sphere, capsule, plane, ramp, wheel); empty

@@ -35,12 +35,14 @@ constexpr float kVisiblePixels = 0.75f;
 // software renderer pays for a loop over a uniform light count as if every light were there,
 // so the count is built into each variant and a view without lights runs no loop at all.
 // u_tint stands for see-through pictures over the whole window; it is mixed in after clamping,
-// as the framebuffer clamps a colour before anything is blended over it.
+// as the framebuffer clamps a colour before anything is blended over it. A model's baked
+// ambient occlusion dims the sky's and ground's light only: a face in the sun stays bright, a
+// recess or an underside in shade gets darker.
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
+layout(location = 3) in vec4 a_color;  // alpha: the share of the sky's light that reaches the vertex
 layout(location = 4) in mat4 i_model;
 layout(location = 8) in mat3 i_normal;
 layout(location = 11) in vec4 i_color;
@@ -64,15 +66,16 @@ uniform float u_shadow_offset;  // metres along the normal, against a surface sh
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_shadow;
+out float v_sky_share;
 flat out vec4 v_emission;
 #endif
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   v_uv = a_uv * i_uv.zw + i_uv.xy;
-  v_color = a_color * i_color;
+  v_color = vec4(a_color.rgb, 1.0) * i_color;
 #ifdef PER_VERTEX
   vec3 n = normalize(i_normal * a_normal);
-  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * a_color.a + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
   v_light = mix(light, vec3(1.0), i_emission.a);
   v_glow = i_emission.rgb;
   v_from_eye = world.xyz - u_eye;
@@ -80,6 +83,7 @@ void main() {
   v_world = world.xyz;
   v_normal = i_normal * a_normal;
   v_shadow = (u_light * vec4(world.xyz + normalize(v_normal) * u_shadow_offset, 1.0)).xyz;
+  v_sky_share = a_color.a;
   v_emission = i_emission;
 #endif
   gl_Position = u_view_projection * world;
@@ -110,6 +114,7 @@ in vec3 v_from_eye;
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_shadow;
+in float v_sky_share;
 flat in vec4 v_emission;
 uniform sampler2DShadow u_shadow_map;
 // The share of the sun's light that reaches the pixel: the sampler's own blend of the four
@@ -142,7 +147,7 @@ void main() {
   frag = vec4(mix(hazed(min(base.rgb * v_light + v_glow, 1.0), v_from_eye), u_tint.rgb, u_tint.a), base.a);
 #else
   vec3 n = normalize(v_normal);
-  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_sun_color * (max(dot(n, -u_sun_dir), 0.0) * sunlit());
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * v_sky_share + u_sun_color * (max(dot(n, -u_sun_dir), 0.0) * sunlit());
 #if LIGHTS > 0
   for (int i = 0; i < LIGHTS; ++i) {
     vec3 to = u_light_pos[i].xyz - v_world;
@@ -474,8 +479,10 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data, bool model) {
   surface.vertices.reserve(data.vertices.size());
   for (std::size_t i = 0; i < data.vertices.size(); ++i) {
     const MeshVertex& v = data.vertices[i];
+    // A model's see-through is its renderer's material's, so the colour's alpha carries the occlusion.
+    const glm::vec4 color = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
     surface.vertices.push_back({v.position, v.normal, projected_uv(v.position, v.normal, lo, hi - lo),
-                                i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f)});
+                                glm::vec4(glm::vec3(color), i < data.occlusion.size() ? data.occlusion[i] : 1.0f)});
   }
   // Every triangle winds counter-clockwise about its normals, so that back faces can be culled.
   surface.indices = data.indices;

@@ -85,8 +85,11 @@ TEST(MeshCells, ThePartsCoverTheSurfaceOnceEachWithinItsCell) {
 }
 
 TEST(MeshCells, CutCornersTakeTheSurfacesAttributesAndTheTrianglesColour) {
+  // The sky's share, in the colour's alpha, varies over the surface as the other attributes do.
+  const auto share = [](glm::vec3 p) { return 0.2f + 0.05f * p.x + 0.04f * p.z; };
   Surface s;
-  s.vertices = {vertex({0, 0, 0}, {1, 0, 0, 1}), vertex({0, 2, 8}, {0, 1, 0, 1}), vertex({8, 1, 8}, {0, 0, 1, 1})};
+  s.vertices = {vertex({0, 0, 0}, {1, 0, 0, share({0, 0, 0})}), vertex({0, 2, 8}, {0, 1, 0, share({0, 2, 8})}),
+                vertex({8, 1, 8}, {0, 0, 1, share({8, 1, 8})})};
   s.indices = {0, 1, 2};
   const std::vector<Surface> parts = cut_into_cells(s, {0, 0, 0}, {8, 2, 8}, {4, 2, 4});
   ASSERT_GT(parts.size(), 4u);
@@ -96,7 +99,8 @@ TEST(MeshCells, CutCornersTakeTheSurfacesAttributesAndTheTrianglesColour) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.normal[k], want.normal[k], 1e-4f);
       EXPECT_NEAR(v.uv.x, want.uv.x, 1e-4f);
       EXPECT_NEAR(v.uv.y, want.uv.y, 1e-4f);
-      EXPECT_EQ(v.color, glm::vec4(0, 0, 1, 1)) << "the flat colour is the last corner's";
+      EXPECT_EQ(glm::vec3(v.color), glm::vec3(0, 0, 1)) << "the flat colour is the last corner's";
+      EXPECT_NEAR(v.color.a, share(v.position), 1e-4f);
     }
 }
 
