@@ -118,10 +118,14 @@ def log_yard():
     reach, the loading place 25 m in and the exit 55 m in."""
     truck_z, crane = 25.0, (9.0, 0.0, 25.0)
     pile = (crane[0], 0, crane[2] + 9.0)
-    cut1 = [mesh(f"PileTop{i}", "log.gltf", (pile[0] - 1.0 + (i % 3) * 1.0, 2.6 + 0.55 * (i // 3), pile[2] - 3.0))
-            for i in range(6)]
+    # The pile's top rows, three, two and one logs in the grooves of the row under them (the
+    # pile model's fourth row and up, in the pile's own axes), which the crane takes; a log
+    # stands on its lowest point.
+    top = [(row, i) for row, count in enumerate((3, 2, 1)) for i in range(count)]
+    cut1 = [mesh(f"PileTop{k}", "log.gltf", ((i - (2 - row) / 2) * 0.62, 0.2 + (3 + row) * 0.52, 0))
+            for k, (row, i) in enumerate(top)]
     # Under the grab at the boom's end, lying across the boom.
-    hanging = [mesh(f"Hanging{i}", "log.gltf", (3.0, -5.4 - 0.55 * (i // 3), 9.0 + (i % 3 - 1) * 0.62),
+    hanging = [mesh(f"Hanging{i}", "log.gltf", (0.0, -5.4 - 0.55 * (i // 3), 9.0 + (i % 3 - 1) * 0.62),
                     rotation=(0, 90, 0), active=False) for i in range(6)]
     arm = {"name": "Arm", "position": [0, 8.4, 0], "children": hanging,
            "components": [{"type": "MeshRenderer", "mesh": "crane_arm.gltf"},
@@ -150,7 +154,7 @@ def log_yard():
         {"name": "Exit", "position": [0, ROAD_TOP + 0.05, 55]},
         crane_obj,
         solid(mesh("Pile", "log_pile.gltf", pile, children=cut1), [4.6, 2.6, 6.0], [0, 1.3, 0]),
-        solid(mesh("Pile2", "log_pile.gltf", (pile[0] + 6, 0, pile[2] - 4)), [4.6, 2.6, 6.0], [0, 1.3, 0]),
+        solid(mesh("Pile2", "log_stack.gltf", (pile[0] + 6, 0, pile[2] - 4)), [4.6, 2.6, 6.0], [0, 1.3, 0]),
         arrows("OldArrows", -30), arrows("FinalArrows", 62, active=False),
         # The panel shows over the fade and names the yard itself: a label would say it twice.
         fade(), canvas] + scenes}
@@ -242,7 +246,7 @@ def finish_line1():
         {"name": "Crane", "position": [9, 0, 12], "children": [arm], "components": [
             {"type": "MeshRenderer", "mesh": "crane_base.gltf"},
             {"type": "BoxCollider", "size": [4.2, 3, 5], "center": [0, 1.5, 0]}]},
-        solid(mesh("Stack", "log_pile.gltf", (9, 0, 21)), [4.6, 2.6, 6.0], [0, 1.3, 0]),
+        solid(mesh("Stack", "log_stack.gltf", (9, 0, 21)), [4.6, 2.6, 6.0], [0, 1.3, 0]),
         view("FinishScen", (-12, 7, 0))] + finish_frame(fid)}
 
 
@@ -253,8 +257,8 @@ def finish_line5():
          "GreenParking": f"#{fid}/ParkingGreen", "fade": f"#{fid}/Fade", "parking": f"#{fid}/ParkingSign",
          "playerpos": f"#{fid}/ParkPosition"}
     f.update(finish_common(fid))
-    tanks = [solid(mesh(f"Tank{i}", "cylinder", (11, 3, 4 + i * 8), size=(6, 6, 6), colour=[0.85, 0.85, 0.82, 1]),
-                   [6, 6, 6]) for i in range(2)]
+    tanks = [solid(mesh(f"Tank{i}", "oil_tank.gltf", (11, 0, 4 + i * 8), rotation=(0, 180, 0)), [6, 6, 6], [0, 3, 0])
+             for i in range(2)]
     return {"name": "Finish", "id": fid, "components": [trigger([12, 4, 6]), f], "children": [
         mark("ParkingWhite", [1, 1, 1, 1], z=12), mark("ParkingGreen", [0.1, 0.8, 0.2, 1], z=12, active=False),
         {"name": "ParkPosition", "position": [0, ROAD_TOP + 0.1, 12]}, jashan(),

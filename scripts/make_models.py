@@ -9,6 +9,7 @@ Usage: make_models.py [OUTPUT_DIR | --check]
 import base64
 import json
 import math
+import multiprocessing
 import os
 import struct
 
@@ -49,6 +50,7 @@ class Model:
 
     def __init__(self):
         self.groups = {}
+        self.occlusion = {}  # colour: one ambient occlusion a vertex, when baked
 
     def _group(self, colour):
         return self.groups.setdefault(tuple(colour), ([], [], []))
@@ -67,14 +69,18 @@ class Model:
         for i in range(1, len(corners) - 1):
             indices.extend([base, base + i, base + i + 1])
 
-    def box(self, centre, size, colour, pitch=0.0):
-        """A box, optionally pitched about X (degrees, nose up) around its centre."""
+    def box(self, centre, size, colour, pitch=0.0, roll=0.0):
+        """A box, optionally pitched about X (degrees, nose up) and then rolled about Z around its
+        centre: a brace across a lattice's side or front."""
         cx, cy, cz = centre
         hx, hy, hz = (s / 2 for s in size)
         ca, sa = math.cos(math.radians(pitch)), math.sin(math.radians(pitch))
+        cr, sr = math.cos(math.radians(roll)), math.sin(math.radians(roll))
 
         def p(x, y, z):
-            return [cx + x, cy + y * ca + z * sa, cz - y * sa + z * ca]
+            y, z = y * ca + z * sa, -y * sa + z * ca
+            x, y = x * cr - y * sr, x * sr + y * cr
+            return [cx + x, cy + y, cz + z]
 
         for quad in (
             [(hx, -hy, -hz), (hx, hy, -hz), (hx, hy, hz), (hx, -hy, hz)],
@@ -227,6 +233,15 @@ class Model:
         self.face_towards(HUB_CAP, [[hub, y + 0.24 * r * math.cos(math.pi * k / 3), z + 0.24 * r * math.sin(math.pi * k / 3)]
                                     for k in range(6)], (side, 0, 0))
 
+    def merge(self, other):
+        """Adds another model's faces to this one's."""
+        for colour, (positions, normals, indices) in other.groups.items():
+            mine_p, mine_n, mine_i = self._group(colour)
+            base = len(mine_p)
+            mine_p.extend(positions)
+            mine_n.extend(normals)
+            mine_i.extend(i + base for i in indices)
+
     def turned_upright(self):
         """The model turned a quarter about Z, so that what was built along X stands along Y."""
         for positions, normals, _ in self.groups.values():
@@ -260,8 +275,14 @@ class Model:
                       len(indices), 'I', 5125 if wide else 5123)
             materials.append({'pbrMetallicRoughness': {'baseColorFactor': list(colour), 'metallicFactor': 0.0,
                                                        'roughnessFactor': 0.8}})
-            primitives.append({'attributes': {'POSITION': pos, 'NORMAL': nor}, 'indices': idx,
-                               'material': len(materials) - 1})
+            attributes = {'POSITION': pos, 'NORMAL': nor}
+            if colour in self.occlusion:
+                # An attribute of the game's own (glTF's custom names start with '_'): the share of
+                # the sky's light that reaches each vertex, which the renderer dims ambient light by.
+                shares = [round(a, 3) for a in self.occlusion[colour]]
+                attributes['_OCCLUSION'] = add(struct.pack('<%df' % len(shares), *shares), 34962, 'SCALAR',
+                                               len(shares), 'f', 5126)
+            primitives.append({'attributes': attributes, 'indices': idx, 'material': len(materials) - 1})
         name = os.path.splitext(os.path.basename(path))[0]
         doc = {
             'asset': {'version': '2.0', 'generator': 'haulage scripts/make_models.py'},
@@ -277,6 +298,108 @@ class Model:
         }
         with open(path, 'w') as f:
             json.dump(doc, f, separators=(',', ':'))
+
+
+def bake_occlusion(m, reach, ground=True, rays=32, strength=0.9, floor=0.15):
+    """Sets each vertex's ambient occlusion, the cosine-weighted share of its hemisphere that the
+    model itself (and the ground under it, when it stands on y = 0) hides within `reach` metres.
+    Rays go the same fixed ways round every normal, so the result is the same on every run. Only
+    faces turned towards a ray hide it: a corner buried inside another solid sees that solid's
+    inside and stays lit, instead of darkening the visible face it belongs to."""
+    tris = []
+    for positions, normals, indices in m.groups.values():
+        for i in range(0, len(indices), 3):
+            a, b, c = (positions[indices[i + k]] for k in range(3))
+            na, nb, nc = (normals[indices[i + k]] for k in range(3))
+            e1 = [b[j] - a[j] for j in range(3)]
+            e2 = [c[j] - a[j] for j in range(3)]
+            facing = [na[j] + nb[j] + nc[j] for j in range(3)]
+            tris.append((a, e1, e2, facing, b, c))
+    cell = reach
+    grid = {}
+    for t, (a, e1, e2, _, b, c) in enumerate(tris):
+        lo = [min(a[j], b[j], c[j]) for j in range(3)]
+        hi = [max(a[j], b[j], c[j]) for j in range(3)]
+        for ix in range(math.floor(lo[0] / cell), math.floor(hi[0] / cell) + 1):
+            for iy in range(math.floor(lo[1] / cell), math.floor(hi[1] / cell) + 1):
+                for iz in range(math.floor(lo[2] / cell), math.floor(hi[2] / cell) + 1):
+                    grid.setdefault((ix, iy, iz), []).append(t)
+    golden = math.pi * (3 - math.sqrt(5))
+    local = []
+    for k in range(rays):
+        u = (k + 0.5) / rays
+        r = math.sqrt(u)
+        local.append((r * math.cos(k * golden), r * math.sin(k * golden), math.sqrt(1 - u)))
+    cache = {}
+    for colour, (positions, normals, indices) in m.groups.items():
+        occlusion = []
+        for p, n in zip(positions, normals):
+            key = (tuple(round(x, 4) for x in p), tuple(round(x, 3) for x in n))
+            if key not in cache:
+                cache[key] = _occlusion(p, n, tris, grid, cell, reach, ground, local, strength, floor)
+            occlusion.append(cache[key])
+        m.occlusion[colour] = occlusion
+    return m
+
+
+def _occlusion(p, n, tris, grid, cell, reach, ground, local, strength, floor):
+    eps = 0.01
+    ox, oy, oz = p[0] + n[0] * eps, p[1] + n[1] * eps, p[2] + n[2] * eps
+    seen = set()
+    near = []
+    for ix in range(math.floor((p[0] - reach) / cell), math.floor((p[0] + reach) / cell) + 1):
+        for iy in range(math.floor((p[1] - reach) / cell), math.floor((p[1] + reach) / cell) + 1):
+            for iz in range(math.floor((p[2] - reach) / cell), math.floor((p[2] + reach) / cell) + 1):
+                for t in grid.get((ix, iy, iz), ()):
+                    if t in seen:
+                        continue
+                    seen.add(t)
+                    a, e1, e2, facing, b, c = tris[t]
+                    # Wholly behind the vertex's own plane: it cannot hide any of its sky.
+                    if max((v[0] - p[0]) * n[0] + (v[1] - p[1]) * n[1] + (v[2] - p[2]) * n[2] for v in (a, b, c)) <= eps:
+                        continue
+                    near.append(tris[t])
+    # A frame round the normal.
+    helper = (1.0, 0.0, 0.0) if abs(n[0]) < 0.9 else (0.0, 1.0, 0.0)
+    tx = n[1] * helper[2] - n[2] * helper[1]
+    ty = n[2] * helper[0] - n[0] * helper[2]
+    tz = n[0] * helper[1] - n[1] * helper[0]
+    tl = math.sqrt(tx * tx + ty * ty + tz * tz)
+    tx, ty, tz = tx / tl, ty / tl, tz / tl
+    bx, by, bz = n[1] * tz - n[2] * ty, n[2] * tx - n[0] * tz, n[0] * ty - n[1] * tx
+    hidden = 0
+    for lx, ly, lz in local:
+        dx = tx * lx + bx * ly + n[0] * lz
+        dy = ty * lx + by * ly + n[1] * lz
+        dz = tz * lx + bz * ly + n[2] * lz
+        if ground and dy < -1e-6 and -oy / dy < reach and oy > -eps:
+            hidden += 1
+            continue
+        for a, e1, e2, facing, _, _ in near:
+            if dx * facing[0] + dy * facing[1] + dz * facing[2] >= 0:
+                continue
+            px = dy * e2[2] - dz * e2[1]
+            py = dz * e2[0] - dx * e2[2]
+            pz = dx * e2[1] - dy * e2[0]
+            det = e1[0] * px + e1[1] * py + e1[2] * pz
+            if -1e-12 < det < 1e-12:
+                continue
+            inv = 1.0 / det
+            sx, sy, sz = ox - a[0], oy - a[1], oz - a[2]
+            u = (sx * px + sy * py + sz * pz) * inv
+            if u < 0.0 or u > 1.0:
+                continue
+            qx = sy * e1[2] - sz * e1[1]
+            qy = sz * e1[0] - sx * e1[2]
+            qz = sx * e1[1] - sy * e1[0]
+            v = (dx * qx + dy * qy + dz * qz) * inv
+            if v < 0.0 or u + v > 1.0:
+                continue
+            t = (e2[0] * qx + e2[1] * qy + e2[2] * qz) * inv
+            if 0.0 < t < reach:
+                hidden += 1
+                break
+    return max(floor, 1.0 - strength * hidden / len(local))
 
 
 def cab(m, front, back, floor, roof, half, glass, slope=0.18, colour=WHITE):
@@ -558,7 +681,7 @@ def trailer_box():
     trailer_base(m)
     m.box((0, 2.85, 0), (2.5, 2.8, 12), WHITE)
     for y in (1.5, 4.2):
-        m.box((0, y, 0), (2.54, 0.1, 12.04), STEEL)                                         # top and bottom rails
+        m.box((0, y, 0), (2.54, 0.12, 12.04), STEEL)                                        # top and bottom rails, proud of the roof
     for z in (-6.0, 6.0):
         for x in (-1.25, 1.25):
             m.box((x, 2.85, z), (0.1, 2.8, 0.1), STEEL)                                     # corner posts
@@ -676,9 +799,29 @@ def trailer_low_loader():
     return m
 
 
+RING = (0.62, 0.46, 0.28, 1)
+LATTICE = (0.93, 0.68, 0.08, 1)
+COUNTERWEIGHT = (0.24, 0.24, 0.26, 1)
+
+
+def log_ends(m, x, y, z, radius, length, axis='z'):
+    """The cut faces of a log along Z (or X): pale wood with a darker ring and the bark's edge."""
+    for sign in (-1, 1):
+        for r, colour, lift in ((radius * 0.62, RING, 0.004), (radius * 0.3, CUT, 0.008)):
+            ring = [(r * math.cos(2 * math.pi * k / 8), r * math.sin(2 * math.pi * k / 8)) for k in range(8)]
+            if axis == 'z':
+                end = z + sign * (length / 2 + lift)
+                m.face_towards(colour, [[x + a, y + b, end] for a, b in ring], (0, 0, sign))
+            else:
+                end = x + sign * (length / 2 + lift)
+                m.face_towards(colour, [[end, y + b, z + a] for a, b in ring], (sign, 0, 0))
+
+
 def log():
+    """A 6 m log along Z, lying on y = 0."""
     m = Model()
-    m.cylinder((0, 0.3, 0), 0.3, 6.0, 'z', BARK, segments=12, cap=CUT)
+    m.cylinder((0, 0.3, 0), 0.3, 6.0, 'z', BARK, segments=10, cap=CUT)
+    log_ends(m, 0, 0.3, 0, 0.3, 6.0)
     return m
 
 
@@ -692,54 +835,173 @@ def log_load():
     rows = [(1.68, (-0.58, 0.0, 0.58)), (2.17, (-0.29, 0.29)), (2.66, (0.0,))]
     for y, xs in rows:
         for x in xs:
-            m.cylinder((x, y, -1.2), 0.28, 4.2, 'z', BARK, segments=12, cap=CUT)
+            m.cylinder((x, y, -1.2), 0.28, 4.2, 'z', BARK, segments=10, cap=CUT)
+            log_ends(m, x, y, -1.2, 0.28, 4.2)
     for z in (-2.2, -0.2):
         m.box((0, 2.96, z), (0.9, 0.05, 0.12), RED)                    # strap over the top
     return m
 
 
-def log_pile():
-    """A stack of logs on bearers, 6 m logs across Z, centred on the origin."""
+def log_pile(rows=(6, 5, 4)):
+    """A stack of 6 m logs across Z on bearers, held by stakes at its sides, centred on the origin,
+    `rows` logs from the ground up. The log yard's pile has three rows: the crane takes the logs of
+    the three above them (three, two and one), which the yard places as logs of their own."""
     m = Model()
     for z in (-2.0, 2.0):
         m.box((0, 0.1, z), (4.6, 0.2, 0.3), DARK)                      # bearers
-    for row, count in enumerate((6, 5, 4, 3)):
+        for x in (-2.15, 2.15):
+            m.box((x, 1.0, z), (0.16, 2.0, 0.16), STEEL)               # stakes
+    for row, count in enumerate(rows):
         y = 0.5 + row * 0.52
         for i in range(count):
             x = (i - (count - 1) / 2) * 0.62
-            m.cylinder((x, y, 0), 0.3, 6.0, 'z', BARK, segments=12, cap=CUT)
+            m.cylinder((x, y, 0), 0.3, 6.0, 'z', BARK, segments=10, cap=CUT)
+            log_ends(m, x, y, 0, 0.3, 6.0)
     return m
 
 
+def log_stack():
+    """A pile that stays whole: four rows of logs."""
+    return log_pile((6, 5, 4, 3))
+
+
+def track(m, x, length, height, width):
+    """A crawler track along Z: the belt round its end wheels, rollers, and the frame inside it."""
+    h, r = length / 2, height / 2
+    belt = [(0.0, -h + r * 0.9), (0.0, h - r * 0.9), (r * 0.3, h), (r * 1.7, h), (height, h - r * 0.9),
+            (height, -h + r * 0.9), (r * 1.7, -h), (r * 0.3, -h)]
+    m.extrude_x(belt, x - width / 2, x + width / 2, DARK)
+    for z in (-h + r, h - r):
+        m.cylinder((x, r, z), r * 0.8, width + 0.04, 'x', STEEL, segments=10, cap=HUB_CAP)   # sprocket, idler
+    for k in range(3):
+        m.cylinder((x, r * 0.55, -h * 0.45 + k * h * 0.45), r * 0.4, width + 0.02, 'x', STEEL, segments=8)
+    for k in range(int(length / 0.4)):
+        m.box((x, height + 0.015, -h + 0.35 + k * 0.4), (width + 0.02, 0.03, 0.12), COUNTERWEIGHT)  # grousers
+
+
+def lattice(m, start, length, half, colour, along='y', step=1.0):
+    """A square lattice: four chords `half` from its middle line, which runs from `start` for
+    `length` up Y or along Z; a rung and a diagonal in each bay of each side."""
+    x0, y0, z0 = start
+    bays = int(round(length / step))
+    brace = math.degrees(math.atan2(step, 2 * half))
+    diagonal = math.hypot(step, 2 * half)
+    for sa in (-half, half):
+        for sb in (-half, half):
+            if along == 'y':
+                m.box((x0 + sa, y0 + length / 2, z0 + sb), (0.16, length, 0.16), colour)
+            else:
+                m.box((x0 + sa, y0 + sb, z0 + length / 2), (0.14, 0.14, length), colour)
+    for k in range(bays):
+        at, mid = k * step, (k + 0.5) * step
+        flip = 1 if k % 2 == 0 else -1
+        if along == 'y':
+            for sb in (-half, half):
+                m.box((x0, y0 + at, z0 + sb), (2 * half, 0.08, 0.08), colour)                    # rungs
+                m.box((x0, y0 + mid, z0 + sb), (diagonal, 0.07, 0.07), colour, roll=flip * brace)  # front, back
+            for sa in (-half, half):
+                m.box((x0 + sa, y0 + mid, z0), (0.07, 0.07, diagonal), colour, pitch=flip * (90 - brace))  # sides
+        else:
+            for sb in (-half, half):
+                m.box((x0, y0 + sb, z0 + at), (2 * half, 0.07, 0.07), colour)                    # rungs
+            for sa in (-half, half):
+                m.box((x0 + sa, y0, z0 + mid), (0.07, diagonal, 0.07), colour, pitch=flip * brace)  # sides
+            m.box((x0, y0 + half, z0 + mid), (diagonal, 0.07, 0.07), colour)                     # top ties
+            m.box((x0, y0 + half, z0 + mid), (0.07, 0.07, step), colour, pitch=0)
+
+
 def crane_base():
-    """A yard crane's fixed part: a tracked base and its mast, the arm's pivot at (0, 8.4, 0)."""
+    """A yard crane's fixed part: crawler tracks, the deck with its engine house, counterweight and
+    cab, and a lattice mast up to the slewing ring where the arm turns, at (0, 8.4, 0)."""
     m = Model()
     for x in (-1.6, 1.6):
-        m.box((x, 0.5, 0), (0.9, 1.0, 5.0), DARK)                       # tracks
-    m.box((0, 1.3, 0), (3.6, 0.6, 3.6), YELLOW)                         # turntable deck
-    m.box((0, 2.2, -1.0), (3.0, 1.2, 1.6), YELLOW)                      # engine house
-    m.box((1.1, 2.4, 1.0), (1.2, 1.6, 1.3), YELLOW)                     # cab
-    m.box((1.1, 2.6, 1.66), (1.0, 0.9, 0.04), GLASS)
-    for x in (-0.5, 0.5):
-        for z in (-0.5, 0.5):
-            m.box((x, 5.0, z), (0.18, 6.8, 0.18), YELLOW)               # lattice mast legs
-    for y in range(2, 9):
-        m.box((0, float(y), 0), (1.1, 0.1, 1.1), YELLOW)                # mast rungs
-    m.cylinder((0, 8.4, 0), 0.6, 0.5, 'y', STEEL, segments=16)          # slewing ring
+        track(m, x, 5.0, 1.0, 0.9)
+    m.box((0, 0.65, 0), (2.3, 0.5, 3.4), COUNTERWEIGHT)                 # car body between the tracks
+    m.cylinder((0, 1.05, 0), 1.5, 0.3, 'y', STEEL, segments=16, cap=DARK)  # slewing ring
+    m.box((0, 1.45, 0), (3.6, 0.5, 3.6), YELLOW)                        # deck
+    m.box((0, 1.72, 0), (3.7, 0.06, 3.7), DARK)                         # its rim
+    m.box((-0.45, 2.35, -1.05), (2.6, 1.3, 1.4), YELLOW)                # engine house
+    for i in range(5):
+        m.plate(DARK, (-1.755, 2.35, -1.45 + i * 0.2), 0.1, 0.9, '-x')  # louvres
+    m.cylinder((-1.2, 3.3, -1.2), 0.09, 0.8, 'y', DARK, segments=8)     # exhaust
+    m.box((0, 2.1, -2.05), (3.4, 0.9, 0.5), COUNTERWEIGHT)              # counterweight
+    for x in (-1.2, 1.2):
+        m.plate(YELLOW, (x, 2.1, -2.305), 0.6, 0.5, '-z')               # its warning panels
+    m.box((1.1, 2.55, 0.95), (1.3, 1.7, 1.4), YELLOW)                   # cab
+    m.box((1.1, 3.43, 0.95), (1.4, 0.06, 1.5), DARK)                    # cab roof
+    m.face_towards(GLASS, [[0.5, 1.95, 1.66], [1.7, 1.95, 1.66], [1.7, 3.25, 1.66], [0.5, 3.25, 1.66]], (0, 0, 1))
+    m.face_towards(GLASS, [[1.76, 2.3, 0.4], [1.76, 2.3, 1.55], [1.76, 3.25, 1.55], [1.76, 3.25, 0.4]], (1, 0, 0))
+    m.face_towards(GLASS, [[0.44, 2.4, 0.5], [0.44, 2.4, 1.5], [0.44, 3.25, 1.5], [0.44, 3.25, 0.5]], (-1, 0, 0))
+    for x in (0.7, 1.5):
+        m.box((x, 1.85, 1.75), (0.08, 0.08, 0.3), DARK)                 # cab step
+    lattice(m, (0, 1.75, 0), 6.4, 0.5, LATTICE)                         # mast
+    m.box((0, 8.15, 0), (1.3, 0.2, 1.3), YELLOW)                        # mast head
+    m.cylinder((0, 8.3, 0), 0.65, 0.2, 'y', STEEL, segments=16, cap=DARK)  # slewing ring for the arm
+    for y in (3.0, 4.5, 6.0, 7.5):
+        m.box((0.62, y, 0), (0.04, 0.04, 0.5), STEEL)                   # ladder rungs up the mast
+    m.box((0.62, 4.9, -0.24), (0.04, 6.0, 0.04), STEEL)
+    m.box((0.62, 4.9, 0.24), (0.04, 6.0, 0.04), STEEL)
+    for x, z in ((1.9, 1.9), (-1.9, 1.9), (1.9, -2.4), (-1.9, -2.4)):
+        m.box((x, 1.85, z), (0.12, 0.12, 0.12), AMBER)                  # corner lamps
     return m
 
 
 def crane_arm():
-    """The crane's arm, turning about its origin at the mast's top: boom along +Z, hook below."""
+    """The crane's arm, turning about its origin at the mast's top: a lattice boom along +Z, the
+    counter-jib and its weights behind, the A-frame with its stays, and the rope to the grab
+    that carries logs lying across the boom below its end (at z = 9)."""
     m = Model()
-    m.box((0, 0.45, 4.5), (0.7, 0.6, 10.0), YELLOW)                     # boom
-    m.box((0, 0.45, -1.8), (0.9, 0.9, 2.4), DARK)                       # counterweight
-    m.box((0, 1.4, 0.8), (0.3, 1.6, 0.3), YELLOW)                       # a-frame
-    m.box((0, 0.9, 4.5), (0.05, 0.05, 7.5), STEEL, pitch=7)             # stay
-    m.box((0, -1.9, 9.0), (0.05, 4.0, 0.05), STEEL)                     # hoist rope
-    m.box((0, -4.0, 9.0), (2.2, 0.25, 0.5), DARK)                       # grab beam
-    for x in (-0.9, 0.9):
-        m.box((x, -4.5, 9.0), (0.12, 0.9, 0.12), STEEL)                 # grab tines
+    m.cylinder((0, 0.12, 0), 0.6, 0.25, 'y', YELLOW, segments=16, cap=DARK)   # turntable
+    m.box((0, 0.5, 0.1), (1.0, 0.5, 1.4), YELLOW)                             # boom foot
+    lattice(m, (0, 0.5, 0.8), 8.6, 0.32, LATTICE, along='z')                   # boom
+    m.box((0, 0.5, 9.5), (0.8, 0.6, 0.3), YELLOW)                             # boom head
+    m.cylinder((0, 0.3, 9.0), 0.2, 0.3, 'x', STEEL, segments=10, cap=DARK)    # sheave
+    m.box((0, 0.5, -1.5), (0.8, 0.35, 2.6), YELLOW)                           # counter-jib
+    for k in range(3):
+        m.box((0, 0.05, -2.0 + k * 0.55), (1.2, 0.6, 0.5), COUNTERWEIGHT)      # counterweight blocks
+    for x in (-0.3, 0.3):
+        m.box((x, 1.5, 0.3), (0.12, 1.9, 0.12), YELLOW, pitch=10)             # A-frame legs
+    m.box((0, 2.4, 0.45), (0.8, 0.14, 0.14), YELLOW)                          # A-frame head
+    for z_end, y_end in ((9.4, 0.85), (-2.6, 0.7)):
+        dz, dy = z_end - 0.45, y_end - 2.4
+        m.box((0, (2.4 + y_end) / 2, (0.45 + z_end) / 2), (0.05, 0.05, math.hypot(dz, dy)), STEEL,
+              pitch=-math.degrees(math.atan(dy / dz)))                        # stays
+    m.box((0, -1.9, 9.0), (0.05, 4.2, 0.05), STEEL)                           # hoist rope
+    m.box((0, -4.1, 9.0), (0.3, 0.3, 0.3), YELLOW)                            # hook block
+    m.box((0, -4.3, 9.0), (2.8, 0.16, 0.22), DARK)                            # spreader beam across the boom
+    for x in (-1.2, 1.2):
+        m.box((x, -4.55, 9.0), (0.05, 0.5, 0.05), STEEL)                      # slings down to the logs
+        m.box((x, -4.82, 9.0), (0.08, 0.06, 1.6), STEEL)                      # their bars over the load
+    return m
+
+
+OIL_TANK = (0.86, 0.86, 0.83, 1)
+
+
+def oil_tank():
+    """A depot's storage tank, 6 m round and 6 m high, standing on its origin: banded shell, a
+    low cone roof with a hand rail, a caged ladder up its side, and the pipe and valve at its foot."""
+    m = Model()
+    m.cylinder((0, 0.15, 0), 3.2, 0.3, 'y', STEEL, segments=20, cap=HUB)       # plinth
+    m.cylinder((0, 3.15, 0), 3.0, 5.7, 'y', OIL_TANK, segments=20, ends=False)  # shell
+    for y in (1.5, 3.0, 4.5, 5.95):
+        m.cylinder((0, y, 0), 3.02, 0.08, 'y', STEEL, segments=20, ends=False)  # weld bands, top angle
+    roof = Model()
+    roof.lathe_x((6.0, 0, 0), [(0, 0), (0, 3.04), (0.5, 0.35), (0.55, 0)], OIL_TANK, segments=20)
+    m.merge(roof.turned_upright())
+    m.cylinder((0, 6.6, 0), 2.9, 0.05, 'y', STEEL, segments=20, ends=False)   # hand rail
+    for k in range(10):
+        a = 2 * math.pi * k / 10
+        m.box((2.9 * math.cos(a), 6.3, 2.9 * math.sin(a)), (0.05, 0.6, 0.05), STEEL)
+    for k in range(11):
+        m.box((3.18, 0.6 + k * 0.55, 0), (0.05, 0.05, 0.5), STEEL)            # ladder rungs
+    for z in (-0.27, 0.27):
+        m.box((3.18, 3.35, z), (0.05, 5.7, 0.05), STEEL)                     # its stiles
+    for k in range(5):
+        m.box((3.45, 3.2 + k * 0.7, 0), (0.04, 0.04, 0.8), STEEL)             # cage hoops
+    m.cylinder((3.6, 0.6, -1.2), 0.16, 1.6, 'x', STEEL, segments=8)           # outlet pipe
+    m.cylinder((4.0, 1.0, -1.2), 0.22, 0.05, 'y', RED, segments=8)            # valve wheel
+    m.box((4.0, 0.8, -1.2), (0.06, 0.4, 0.06), STEEL)
     return m
 
 
@@ -988,6 +1250,58 @@ def showroom():
     return m
 
 
+HALL_TILE = (0.44, 0.45, 0.48, 1)
+HALL_TILE_DARK = (0.36, 0.37, 0.4, 1)
+HALL_WALL = (0.9, 0.9, 0.88, 1)
+HALL_PILLAR = (0.36, 0.38, 0.42, 1)
+HALL_ACCENT = (0.8, 0.16, 0.12, 1)
+
+
+def showroom_hall():
+    """The menu's showroom round the trucks on show at its middle: a tiled floor 42 m across with a
+    turntable, walled all round (the walls keep the floor's edge off the horizon whichever way
+    the camera turns), glazed bays between pillars, a lamp strip and a red band along the top.
+    Over 40 m across, it is ground to the contact patches, not a thing standing on it."""
+    m = Model()
+    half, tile, height = 21.0, 3.0, 8.0
+    n = int(2 * half / tile)
+    for i in range(n):
+        for j in range(n):
+            x0, z0 = -half + i * tile, -half + j * tile
+            m.face_towards(HALL_TILE if (i + j) % 2 == 0 else HALL_TILE_DARK,
+                           [[x0, 0, z0], [x0 + tile, 0, z0], [x0 + tile, 0, z0 + tile], [x0, 0, z0 + tile]], (0, 1, 0))
+    m.cylinder((0, 0.005, 0), 4.6, 0.01, 'y', HALL_PILLAR, segments=24, cap=HALL_TILE_DARK)  # turntable's rim
+    m.cylinder((0, 0.012, 0), 4.3, 0.01, 'y', STEEL, segments=24)                           # turntable
+    for side in range(4):
+        # Each wall built facing +Z at z = -half and turned to its side.
+        wall = Model()
+        wall.face_towards(HALL_WALL, [[-half, 0, -half], [half, 0, -half], [half, height, -half], [-half, height, -half]],
+                          (0, 0, 1))
+        wall.face_towards(DARK, [[-half, 0, -half + 0.02], [half, 0, -half + 0.02], [half, 0.3, -half + 0.02],
+                                 [-half, 0.3, -half + 0.02]], (0, 0, 1))                                  # skirting
+        wall.face_towards(HALL_ACCENT, [[-half, height - 0.9, -half + 0.02], [half, height - 0.9, -half + 0.02],
+                                        [half, height - 0.5, -half + 0.02], [-half, height - 0.5, -half + 0.02]], (0, 0, 1))
+        for k in range(7):
+            x = -half + 3.0 + k * 6.0
+            if k < 6:
+                x0, x1 = x + 0.45, x + 5.55
+                wall.face_towards(HALL_PILLAR, [[x0 - 0.08, 1.1, -half + 0.02], [x1 + 0.08, 1.1, -half + 0.02],
+                                                [x1 + 0.08, 5.98, -half + 0.02], [x0 - 0.08, 5.98, -half + 0.02]], (0, 0, 1))
+                wall.face_towards(GLASS, [[x0, 1.18, -half + 0.03], [x1, 1.18, -half + 0.03], [x1, 5.9, -half + 0.03],
+                                          [x0, 5.9, -half + 0.03]], (0, 0, 1))                           # glazed bay
+                wall.face_towards(HALL_PILLAR, [[x0, 3.5, -half + 0.04], [x1, 3.5, -half + 0.04], [x1, 3.58, -half + 0.04],
+                                                [x0, 3.58, -half + 0.04]], (0, 0, 1))                    # transom
+            wall.box((x, height / 2, -half + 0.25), (0.5, height, 0.5), HALL_PILLAR)                    # pillars
+            wall.face_towards(LAMP, [[x - 0.6, 6.6, -half + 0.51], [x + 0.6, 6.6, -half + 0.51], [x + 0.6, 6.9, -half + 0.51],
+                                     [x - 0.6, 6.9, -half + 0.51]], (0, 0, 1))                            # wall lamps
+        for positions, normals, _ in wall.groups.values():
+            for _ in range(side):
+                positions[:] = [[-p[2], p[1], p[0]] for p in positions]
+                normals[:] = [[-v[2], v[1], v[0]] for v in normals]
+        m.merge(wall)
+    return m
+
+
 def gate():
     m = Model()
     for x in (-3.6, 3.6):
@@ -1116,8 +1430,10 @@ MODELS = {
     'log': log,
     'log_load': log_load,
     'log_pile': log_pile,
+    'log_stack': log_stack,
     'crane_base': crane_base,
     'crane_arm': crane_arm,
+    'oil_tank': oil_tank,
     'fuel_pump': fuel_pump,
     'pump_canopy': pump_canopy,
     'plaza': plaza,
@@ -1130,6 +1446,7 @@ MODELS = {
     'cone': cone,
     'drum': drum,
     'showroom': showroom,
+    'showroom_hall': showroom_hall,
     'gate': gate,
     'excavator': excavator,
     'forklift': forklift,
@@ -1140,10 +1457,40 @@ MODELS = {
 }
 
 
+# The models with baked ambient occlusion: how far (in their own units) a face hides the sky from
+# a vertex, and whether the ground hides it too (not for the tree crowns, which stand on a trunk,
+# nor for the showroom hall, which is the ground). Faces are not split for it: a face shades
+# between its corners, which is enough for a wall's foot and eaves and costs no triangles.
+OCCLUSION = {
+    'truck': (2.0, True), 'truck_long_nose': (2.0, True), 'truck_heavy': (2.0, True),
+    'trailer_flatbed': (2.0, True), 'trailer_box': (2.0, True), 'trailer_tanker': (2.0, True),
+    'trailer_car_carrier': (2.0, True), 'trailer_low_loader': (2.0, True),
+    'trailer_tipper': (2.0, True),
+    'house': (2.0, True), 'house_tall': (2.0, True), 'house_bungalow': (2.0, True),
+    'tree_broadleaf': (0.35, False), 'tree_pine': (0.35, False), 'tree_poplar': (0.35, False),
+    'crane_base': (1.5, True), 'crane_arm': (1.0, False), 'log_pile': (0.8, True),
+    'log_stack': (0.8, True), 'oil_tank': (1.5, True), 'showroom_hall': (2.5, False),
+}
+
+
+def build(name):
+    m = MODELS[name]()
+    if name in OCCLUSION:
+        reach, ground = OCCLUSION[name]
+        bake_occlusion(m, reach, ground)
+    return m
+
+
+def write_one(job):
+    name, out = job
+    build(name).write(os.path.join(out, name + '.gltf'))
+
+
 def write_all(out):
     os.makedirs(out, exist_ok=True)
-    for name, build in MODELS.items():
-        build().write(os.path.join(out, name + '.gltf'))
+    # Baking the occlusion takes most of the time; the models are baked side by side.
+    with multiprocessing.Pool() as pool:
+        pool.map(write_one, [(name, out) for name in MODELS])
     return [name + '.gltf' for name in MODELS]
 
 
