@@ -218,9 +218,18 @@ glm::vec2 UiLayer::to_canvas(glm::vec2 pixel) const {
 
 glm::vec4 UiLayer::rect_of(const Widget& widget) const { return layout_rect(widget, canvas_); }
 
-void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides, Pass* shape_pass) {
-  Pass& pass = shape_pass ? *shape_pass : texture ? textured_ : flat_;
-  const bool painted = &pass == &paint_;
+void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides) {
+  Pass& pass = texture ? textured_ : flat_;
+  // Opaque fills replace what lies below without reading it back.
+  use(pass, texture || color.a < 1.0f, color, texture, sides);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size() / 4));
+  vertices_.clear();
+}
+
+void UiLayer::use(Pass& pass, bool blend, glm::vec4 color, GLuint texture, std::uint8_t sides) {
+  const bool painted = &pass == &paint_ || &pass == &shape_;
   if (painted != paint_bound_) {
     paint_bound_ = painted;
     glBindVertexArray(painted ? paint_vao_ : vao_);
@@ -234,8 +243,6 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t s
     pass.tint = tint_;
     glUniform4f(pass.u_tint, tint_.r, tint_.g, tint_.b, tint_.a);
   }
-  // Opaque fills replace what lies below without reading it back.
-  const bool blend = texture || shape_pass == &shape_ || color.a < 1.0f;
   if (blend != blending_) {
     blending_ = blend;
     if (blend)
@@ -244,12 +251,8 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t s
       glDisable(GL_BLEND);
   }
   used_.insert({pass.program.id(), blend, sides});
-  glUniform4f(pass.u_color, color.r, color.g, color.b, color.a);
+  if (pass.u_color >= 0) glUniform4f(pass.u_color, color.r, color.g, color.b, color.a);
   if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size() / (painted ? 6 : 4)));
-  vertices_.clear();
 }
 
 void UiLayer::quad(glm::vec4 r, glm::vec4 color) {
@@ -318,27 +321,30 @@ void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
     piece(bx0 - m, by0 + c, bx0, by1 - c, shade_at(m), shade_at(0), true);
     piece(bx1, by0 + c, bx1 + m, by1 - c, shade_at(0), shade_at(m), true);
   }
-  // The paint pass's colours are its vertices'; the colour given says only whether to blend.
-  if (!vertices_.empty()) flush(GL_TRIANGLES, glm::vec4(blend ? 0.0f : 1.0f), 0, 0, &paint_);
-  // The corners, by their distance.
+  const GLsizei painted = static_cast<GLsizei>(vertices_.size() / 6);
+  // The corners, by their distance, in the same layout (their colour unused), so that one
+  // upload serves both draws.
   const auto corner = [&](float ax, float ay, float bx, float by) {
-    vertices_.insert(vertices_.end(),
-                     {ax, ay, 0, 0, bx, ay, 0, 0, ax, by, 0, 0, bx, ay, 0, 0, bx, by, 0, 0, ax, by, 0, 0});
+    vertices_.insert(vertices_.end(), {ax, ay, 0, 0, 0, 0, bx, ay, 0, 0, 0, 0, ax, by, 0, 0, 0, 0,
+                                       bx, ay, 0, 0, 0, 0, bx, by, 0, 0, 0, 0, ax, by, 0, 0, 0, 0});
   };
   corner(bx0 - m, by0 - m, bx0 + c, by0 + c);
   corner(bx1 - c, by0 - m, bx1 + m, by0 + c);
   corner(bx0 - m, by1 - c, bx0 + c, by1 + m);
   corner(bx1 - c, by1 - c, bx1 + m, by1 + m);
-  if (current_ != &shape_) {
-    current_ = &shape_;
-    glUseProgram(shape_.program.id());
-    glUniform2f(shape_.u_canvas, canvas_.x, canvas_.y);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
+  if (painted > 0) {
+    use(paint_, blend, glm::vec4(1.0f), 0, 0);
+    glDrawArrays(GL_TRIANGLES, 0, painted);
   }
+  use(shape_, true, color, 0, 0);
   glUniform4f(shape_.u_rect, r.x + r.z / 2, r.y + r.w / 2, r.z / 2, r.w / 2);
   glUniform4f(shape_.u_shape, radius, look.edge, look.bevel, px);
   glUniform4f(shape_.u_edge, look.edge_color.r, look.edge_color.g, look.edge_color.b, look.edge_color.a);
   glUniform2f(shape_.u_shadow, m, shadow ? look.shadow.alpha : 0.0f);
-  flush(GL_TRIANGLES, color, 0, 0, &shape_);
+  glDrawArrays(GL_TRIANGLES, painted, static_cast<GLsizei>(vertices_.size() / 6) - painted);
+  vertices_.clear();
 }
 
 UiLayer::Look UiLayer::look_of(const SceneObject& o, glm::vec4 r, glm::vec4 color) const {
@@ -682,7 +688,7 @@ void UiLayer::warm_up() {
     }
     used_.insert(p);
     glUseProgram(p.program);
-    const bool painted = p.program == paint_.program.id();
+    const bool painted = p.program == paint_.program.id() || p.program == shape_.program.id();
     if (painted != paint_bound_) {
       paint_bound_ = painted;
       glBindVertexArray(painted ? paint_vao_ : vao_);
@@ -692,8 +698,8 @@ void UiLayer::warm_up() {
     else
       glDisable(GL_BLEND);
     if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-    // A strip squeezed to a point.
-    vertices_.assign(16, 0.0f);
+    // A strip squeezed to a point, long enough for the wider layout's four vertices.
+    vertices_.assign(24, 0.0f);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -112,9 +112,11 @@ class UiLayer {
   Look look_of(const SceneObject& o, glm::vec4 rect, glm::vec4 color) const;
   void radial(glm::vec4 rect, float fill, glm::vec4 color);
   struct Pass;
-  // Draws the vertices gathered with `pass` (by default the flat or the textured one); `sides`
-  // of the texture (texture_sides).
-  void flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides = 0, Pass* pass = nullptr);
+  // Draws the vertices gathered, with the flat pass or, given a texture, the textured one;
+  // `sides` of the texture (texture_sides).
+  void flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t sides = 0);
+  // Makes `pass` the one drawing, blended or not, with its colour and texture.
+  void use(Pass& pass, bool blend, glm::vec4 color, GLuint texture, std::uint8_t sides);
   bool render_text(TextTexture& tex, const std::string& text, int pixel_size);
   void blit_text(const TextTexture& tex, glm::vec4 rect, const std::string& align, glm::vec4 color);
   void begin_pass();
@@ -154,7 +156,7 @@ class UiLayer {
   const Pass* current_ = nullptr;  // in use since the pass began
   bool blending_ = true;
   GLuint vao_ = 0, vbo_ = 0;
-  GLuint paint_vao_ = 0;      // the paint pass's layout of the same buffer
+  GLuint paint_vao_ = 0;      // the paint and shape passes' layout of the same buffer
   bool paint_bound_ = false;  // its layout is the one bound
   std::vector<float> vertices_;
   std::string font_file_;
