@@ -12,9 +12,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/render.h"
-#include "platform/scene/object.h"
-
 #include "platform/scene/content_path.h"
+#include "platform/scene/object.h"
 
 namespace hl {
 
@@ -41,8 +40,12 @@ SoundBackend::SoundBackend(std::filesystem::path data_dir) : data_dir_(std::move
     std::fprintf(stderr, "haulage: no sound (%s); the game goes on silent\n", SDL_GetError());
     return;
   }
-  // Hooked before the device opens, so that the first buffer it mixes is already counted and,
-  // in step with the game, already waits for the first frame.
+  if (const char* file = std::getenv("HAULAGE_SOUND_RECORD"); file && *file) {
+    record_ = std::fopen(file, "wb");
+    if (!record_) std::fprintf(stderr, "haulage: HAULAGE_SOUND_RECORD: cannot write '%s'\n", file);
+  }
+  // Hooked before the device opens, so that the first buffer it mixes is already counted and
+  // recorded and, in step with the game, already waits for the first frame.
   Mix_HookMusic(&SoundBackend::on_buffer, this);
   Mix_SetPostMix(&SoundBackend::after_buffer, this);
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
@@ -50,6 +53,8 @@ SoundBackend::SoundBackend(std::filesystem::path data_dir) : data_dir_(std::move
     Mix_HookMusic(nullptr, nullptr);
     Mix_SetPostMix(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (record_) std::fclose(record_);
+    record_ = nullptr;
     return;
   }
   open_ = true;
@@ -78,6 +83,7 @@ SoundBackend::~SoundBackend() {
     if (c) Mix_FreeChunk(c);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (record_) std::fclose(record_);
 }
 
 double SoundBackend::mixed_seconds() const {
@@ -112,9 +118,10 @@ void SoundBackend::on_buffer(void* self, std::uint8_t*, int) {
   b.buffer_began_ns_ = thread_ns();
 }
 
-void SoundBackend::after_buffer(void* self, std::uint8_t*, int len) {
+void SoundBackend::after_buffer(void* self, std::uint8_t* stream, int len) {
   auto& b = *static_cast<SoundBackend*>(self);
   b.mixing_ns_ += thread_ns() - b.buffer_began_ns_;
+  if (b.record_) std::fwrite(stream, 1, static_cast<std::size_t>(std::max(0, len)), b.record_);
   b.mixed_frames_ += len / std::max(1, b.channels_.load() * 2);
 }
 

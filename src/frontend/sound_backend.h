@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,8 +25,11 @@ namespace hl {
 //
 // In step with the game (HAULAGE_SOUND_STEP=1, for tests): the audio thread mixes each buffer
 // with the sources as the frame before it left them and waits for the next frame, which runs
-// the buffer's length of time (step_seconds). A recording through SDL's disk driver then holds
-// every frame's sound at a sample position known in advance, however slowly either side runs.
+// the buffer's length of time (step_seconds). HAULAGE_SOUND_RECORD=FILE writes every buffer to
+// FILE as it leaves the mixer, so that the recording holds every frame's sound at a sample
+// position known in advance, however slowly either side runs. A device's own recording (SDL's
+// disk driver) would not: it starts with the silence SDL plays while the device waits for the
+// mixer to start, as many buffers of it as the machine's load lets through.
 class SoundBackend {
  public:
   // Opens the audio device; when there is none it says so once and every update does nothing.
@@ -93,6 +97,8 @@ class SoundBackend {
   std::condition_variable step_ready_;
   const AudioSystem* step_audio_ = nullptr;  // the frame the next buffer waits for
   bool closing_ = false;
+
+  std::FILE* record_ = nullptr;  // written on the audio thread only
 
   std::atomic<std::int64_t> mixing_ns_{0};
   std::atomic<std::int64_t> mixed_frames_{0};
