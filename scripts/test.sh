@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+# The suites wait on Xvfb, fsyncs and the store's thread as well as on the processor, so each
+# runs a couple more tests than there are cores to keep them busy.
+stage_jobs=$((jobs + 2))
 fuzz_seconds=${HAULAGE_FUZZ_SECONDS:-30}
 # Every stage runs even when one before it failed, so one run shows every problem.
 failed=()
@@ -63,32 +66,38 @@ build_failed() {
   report
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+# Line tables are all the tests' debug information needs (a sanitizer's report names file and
+# line): full debug information is a third of a compile.
+test_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${test_flags[@]}" "${launcher[@]}"
 # One clang build carries AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer for the
 # whole suite and the fuzz targets' coverage: a second sanitized build would double the time.
 # Any sanitizer report fails the test that raised it.
 CXX=clang++-14 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAULAGE_SANITIZE=ON -DHAULAGE_FUZZ=ON \
-  -DHAULAGE_WINDOW=OFF -DHAULAGE_BENCH=OFF "${launcher[@]}"
+  -DHAULAGE_WINDOW=OFF -DHAULAGE_BENCH=OFF "${test_flags[@]}" "${launcher[@]}"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Each suite keeps the event trace of every scenario it plays, for the same-traces check.
+traces=$work/traces
+# Both builds compile side by side, and each suite starts as soon as its build is done: the
+# suite's window tests and waits on the store's thread leave cores idle that the compiler takes.
 start_stage build cmake --build build -j "$jobs"
-end_stage build || build_failed "build"
-# The suite runs while the sanitized build compiles: its window tests and the waits on the
-# store's thread leave cores idle that the compiler takes.
-start_stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 start_stage sanitized-build cmake --build build-asan -j "$jobs"
+end_stage build || build_failed "build"
+start_stage tests env HAULAGE_SCENARIO_TRACES="$traces/window" ctest --test-dir build --output-on-failure -j "$stage_jobs"
 end_stage sanitized-build || build_failed "sanitized build"
-start_stage sanitized-tests ctest --test-dir build-asan --output-on-failure -j "$jobs"
-# The sanitized build has no window code: both must play every scenario the same way. The
-# window's own runs of them are the suite's window/same_traces test, against the same build.
-start_stage same-traces tests/same_traces.sh --no-window build/haulage build-asan/haulage
+start_stage sanitized-tests env HAULAGE_SCENARIO_TRACES="$traces/no-window" ctest --test-dir build-asan \
+  --output-on-failure -j "$stage_jobs"
 end_stage tests || failed+=("tests")
 end_stage sanitized-tests || failed+=("tests under the sanitizers")
+# The sanitized build has no window code: both suites must have played every scenario the same
+# way. The window's own runs of them are the suite's window/same_traces test, against the same
+# build.
+start_stage same-traces tests/compare_traces.sh "$traces/window" "$traces/no-window"
 end_stage same-traces || failed+=("same traces with and without the window")
 
-# Each target fuzzes for its whole budget on a core of its own, as many at once as there are
-# cores.
+# The three targets fuzz side by side, each for its whole budget.
 fuzz() {  # TARGET
   local target=$1
   mkdir -p "$work/$target/corpus" "$work/$target/found"
@@ -104,10 +113,8 @@ fuzz() {  # TARGET
   echo "fuzz: ${target}_fuzz $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$work/$target/log" | grep -o '[0-9]*$') runs in ${fuzz_seconds} s, no crash"
 }
 targets=(script scene store)
-for ((i = 0; i < ${#targets[@]}; i += jobs)); do
-  for target in "${targets[@]:i:jobs}"; do start_stage "${target}_fuzz" fuzz "$target"; done
-  for target in "${targets[@]:i:jobs}"; do end_stage "${target}_fuzz" || failed+=("${target}_fuzz"); done
-done
+for target in "${targets[@]}"; do start_stage "${target}_fuzz" fuzz "$target"; done
+for target in "${targets[@]}"; do end_stage "${target}_fuzz" || failed+=("${target}_fuzz"); done
 
 report
 echo "all tests passed"

@@ -4,6 +4,8 @@
 # folder given with --out).
 # without_screenshots SCRIPT OUT writes a copy whose screenshot lines are comments, for builds
 # without the window code (a screenshot never changes the trace; line numbers stay).
+# scenario_trace_name SCRIPT prints the name the test command keeps the script's trace under:
+# its path below tests/scenarios with dashes for slashes, or its file name outside it.
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scenario_options() {
   local words i
@@ -19,4 +21,14 @@ scenario_options() {
 }
 without_screenshots() {
   sed -E 's/^([[:space:]]*)screenshot([[:space:]].*)?$/\1# screenshot\2/' "$1" >"$2"
+}
+scenario_trace_name() {
+  local script scenarios
+  script=$(realpath "$1") scenarios=$(realpath "$tests_dir/scenarios")
+  case $script in
+    "$scenarios"/*) script=${script#"$scenarios"/} ;;
+    *) script=$(basename "$script") ;;
+  esac
+  script=${script%.hscript}
+  echo "${script//\//-}"
 }
