@@ -56,70 +56,69 @@ void main() {
 )";
 
 // Panels and buttons. A software renderer pays for every instruction of every pixel, so a
-// rounded box is drawn in two parts: its straight parts (the face, the rims and the shadows
-// along the sides) as flat pieces whose colours the vertices carry, the rim's light and the
-// shadow's fall-off as gradients between them; and only its four corners, small squares, by
-// the box's signed distance. Both parts light the rim and fade the shadow by the same linear
-// laws, so they meet without a seam.
-const char* kPaintVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 2) in vec4 a_color;
-uniform vec2 u_canvas;
-out vec4 v_color;
-void main() {
-  v_color = a_color;
-  gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kPaintFragment = R"(#version 330 core
-in vec4 v_color;
-uniform vec4 u_tint;
-out vec4 frag;
-void main() {
-  frag = vec4(mix(v_color.rgb, u_tint.rgb, u_tint.a), v_color.a);
-}
-)";
-
+// rounded box is drawn in two kinds of piece, all in one draw: its straight parts (the face, the
+// rims and the shadow along the sides) are flat, their colours carried by the vertices, the
+// rim's light and the shadow's fall-off as gradients between them; only its four corners,
+// small squares, work the box's signed distance out. Both light the rim and fade the shadow by
+// the same linear laws, so they meet without a seam. A vertex carries its box (centre, half
+// size), its shape (corner radius, rim width, bevel, 1 on a corner), the rim's colour and the
+// shadow (reach, opacity), the same over each piece.
 const char* kShapeVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_box;
+layout(location = 4) in vec4 a_shape;
+layout(location = 5) in vec4 a_edge;
+layout(location = 6) in vec2 a_shadow;
 uniform vec2 u_canvas;
 out vec2 v_position;
+out vec4 v_color;
+flat out vec4 v_box;
+flat out vec4 v_shape;
+flat out vec4 v_edge;
+flat out vec2 v_shadow;
 void main() {
   v_position = a_position;
+  v_color = a_color;
+  v_box = a_box;
+  v_shape = a_shape;
+  v_edge = a_edge;
+  v_shadow = a_shadow;
   gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// u_rect: centre and half size; u_shape: corner radius, rim width, bevel, one pixel; u_edge:
-// the rim's colour; u_shadow: blur, opacity. A bevel lights the rim from above, more the
-// higher; the face keeps its own colour.
+// A bevel lights the rim from above, more the higher; the face keeps its own colour.
 const char* kShapeFragment = R"(#version 330 core
 in vec2 v_position;
-uniform vec4 u_color;
+in vec4 v_color;
+flat in vec4 v_box;
+flat in vec4 v_shape;
+flat in vec4 v_edge;
+flat in vec2 v_shadow;
 uniform vec4 u_tint;
-uniform vec4 u_rect;
-uniform vec4 u_shape;
-uniform vec4 u_edge;
-uniform vec2 u_shadow;
+uniform float u_pixel;
 out vec4 frag;
 float box(vec2 p, vec2 half_size, float r) {
   vec2 q = abs(p) - half_size + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  vec2 p = v_position - u_rect.xy;
-  float px = u_shape.w;
-  float d = box(p, u_rect.zw, u_shape.x);
-  float cover = clamp(0.5 - d / px, 0.0, 1.0);
-  vec3 face = min(u_color.rgb, 1.0);
-  float lit = u_shape.z * clamp(0.5 + 0.5 * p.y / u_rect.w, 0.0, 1.0);
-  vec3 edge = mix(u_edge.rgb, min(face * 1.5 + 0.12, 1.0), lit);
-  float rim = u_edge.a * clamp(0.5 - (-d - u_shape.y) / px, 0.0, 1.0);
+  if (v_shape.w < 0.5) {
+    frag = vec4(mix(v_color.rgb, u_tint.rgb, u_tint.a), v_color.a);
+    return;
+  }
+  vec2 p = v_position - v_box.xy;
+  float d = box(p, v_box.zw, v_shape.x);
+  float cover = clamp(0.5 - d / u_pixel, 0.0, 1.0);
+  vec3 face = min(v_color.rgb, 1.0);
+  float lit = v_shape.z * clamp(0.5 + 0.5 * p.y / v_box.w, 0.0, 1.0);
+  vec3 edge = mix(v_edge.rgb, min(face * 1.5 + 0.12, 1.0), lit);
+  float rim = v_edge.a * clamp(0.5 - (-d - v_shape.y) / u_pixel, 0.0, 1.0);
   // Premultiplied: the rim over the face.
-  vec4 shape = (vec4(edge, 1.0) * rim + vec4(face * u_color.a, u_color.a) * (1.0 - rim)) * cover;
+  vec4 shape = (vec4(edge, 1.0) * rim + vec4(face * v_color.a, v_color.a) * (1.0 - rim)) * cover;
   // The shadow lies outside the box only, round it.
-  float shadow = u_shadow.y * clamp(0.5 - d / (2.0 * u_shadow.x), 0.0, 1.0);
+  float shadow = v_shadow.y * clamp(0.5 - d / (2.0 * v_shadow.x), 0.0, 1.0);
   float a = shape.a + shadow * (1.0 - cover);
   vec3 rgb = a > 0.0 ? shape.rgb / a : vec3(0.0);
   frag = vec4(mix(rgb, u_tint.rgb, u_tint.a), a);
@@ -127,6 +126,8 @@ void main() {
 )";
 
 constexpr glm::vec2 kReference{1280.0f, 720.0f};
+// A shape vertex: position 2, colour 4, box 4, shape 4, rim colour 4, shadow 2.
+constexpr int kShapeFloats = 20;
 constexpr float kWidgetPi = 3.14159265358979f;
 constexpr int kRadialSegments = 48;
 
@@ -152,7 +153,7 @@ UiLayer::~UiLayer() {
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (paint_vao_) glDeleteVertexArrays(1, &paint_vao_);
+  if (shape_vao_) glDeleteVertexArrays(1, &shape_vao_);
 }
 
 std::string UiLayer::init(const std::string& font_file) {
@@ -161,16 +162,12 @@ std::string UiLayer::init(const std::string& font_file) {
   if (std::string err = flat_.program.build(kWidgetVertex, kFlatFragment); !err.empty()) return err;
   if (std::string err = textured_.program.build(kWidgetVertex, kTextFragment); !err.empty()) return err;
   if (std::string err = shape_.program.build(kShapeVertex, kShapeFragment); !err.empty()) return err;
-  if (std::string err = paint_.program.build(kPaintVertex, kPaintFragment); !err.empty()) return err;
-  for (Pass* p : {&flat_, &textured_, &shape_, &paint_}) {
+  for (Pass* p : {&flat_, &textured_, &shape_}) {
     p->u_canvas = p->program.uniform("u_canvas");
     p->u_color = p->program.uniform("u_color");
     p->u_tint = p->program.uniform("u_tint");
   }
-  shape_.u_rect = shape_.program.uniform("u_rect");
-  shape_.u_shape = shape_.program.uniform("u_shape");
-  shape_.u_edge = shape_.program.uniform("u_edge");
-  shape_.u_shadow = shape_.program.uniform("u_shadow");
+  shape_.u_pixel = shape_.program.uniform("u_pixel");
   textures_.init();
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -180,13 +177,17 @@ std::string UiLayer::init(const std::string& font_file) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
-  // The paint pass's vertices: position and colour, from the same buffer.
-  glGenVertexArrays(1, &paint_vao_);
-  glBindVertexArray(paint_vao_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  // The shape pass's vertices (kShapeFloats each), from the same buffer.
+  glGenVertexArrays(1, &shape_vao_);
+  glBindVertexArray(shape_vao_);
+  const std::pair<GLuint, GLint> parts[] = {{0, 2}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 2}};
+  std::size_t offset = 0;
+  for (const auto& [location, floats] : parts) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, kShapeFloats * sizeof(float),
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<std::size_t>(floats);
+  }
   glBindVertexArray(0);
   vertices_.reserve(4 * (kRadialSegments + 2) * 3);
   return {};
@@ -229,10 +230,10 @@ void UiLayer::flush(GLenum mode, glm::vec4 color, GLuint texture, std::uint8_t s
 }
 
 void UiLayer::use(Pass& pass, bool blend, glm::vec4 color, GLuint texture, std::uint8_t sides) {
-  const bool painted = &pass == &paint_ || &pass == &shape_;
-  if (painted != paint_bound_) {
-    paint_bound_ = painted;
-    glBindVertexArray(painted ? paint_vao_ : vao_);
+  const bool shaped = &pass == &shape_;
+  if (shaped != shape_bound_) {
+    shape_bound_ = shaped;
+    glBindVertexArray(shaped ? shape_vao_ : vao_);
   }
   if (current_ != &pass) {
     current_ = &pass;
@@ -293,17 +294,23 @@ void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
     return glm::vec4(0.0f, 0.0f, 0.0f, look.shadow.alpha * std::clamp(0.5f - d / (2 * m), 0.0f, 1.0f));
   };
   const glm::vec4 fill{face, color.a};
-  bool blend = color.a < 1.0f;
+  const glm::vec4 edge = look.edge_color;
+  const float shadow_alpha = shadow ? look.shadow.alpha : 0.0f;
+  // One vertex: where, its colour, and what every vertex of the box carries; `corner` 1 on a
+  // corner's square.
+  const auto vertex = [&](float x, float y, glm::vec4 k, float corner) {
+    vertices_.insert(vertices_.end(),
+                     {x,         y,          k.r,    k.g,    k.b,    k.a,    bx0 + r.z / 2, cy, r.z / 2,     hh, radius,
+                      look.edge, look.bevel, corner, edge.r, edge.g, edge.b, edge.a,        m,  shadow_alpha});
+  };
   // A piece from (ax, ay) to (bx, by) with the colours of its bottom and top, or of its left and
   // right when `across`.
-  const auto piece = [&](float ax, float ay, float bx, float by, glm::vec4 low, glm::vec4 high, bool across = false) {
+  const auto piece = [&](float ax, float ay, float bx, float by, glm::vec4 low, glm::vec4 high, bool across = false,
+                         float corner = 0.0f) {
     if (bx <= ax || by <= ay) return;
     const glm::vec4 c00 = low, c10 = across ? high : low, c01 = across ? low : high, c11 = high;
-    if (std::min({c00.a, c10.a, c01.a, c11.a}) < 1.0f) blend = true;
-    const auto v = [&](float x, float y, glm::vec4 k) {
-      vertices_.insert(vertices_.end(), {x, y, k.r, k.g, k.b, k.a});
-    };
-    v(ax, ay, c00), v(bx, ay, c10), v(ax, by, c01), v(bx, ay, c10), v(bx, by, c11), v(ax, by, c01);
+    vertex(ax, ay, c00, corner), vertex(bx, ay, c10, corner), vertex(ax, by, c01, corner);
+    vertex(bx, ay, c10, corner), vertex(bx, by, c11, corner), vertex(ax, by, c01, corner);
   };
   // The face, between the corners and inside the rims.
   piece(bx0 + c, by0 + e, bx1 - c, by1 - e, fill, fill);
@@ -321,29 +328,19 @@ void UiLayer::shape(glm::vec4 r, glm::vec4 color, const Look& look) {
     piece(bx0 - m, by0 + c, bx0, by1 - c, shade_at(m), shade_at(0), true);
     piece(bx1, by0 + c, bx1 + m, by1 - c, shade_at(0), shade_at(m), true);
   }
-  const GLsizei painted = static_cast<GLsizei>(vertices_.size() / 6);
-  // The corners, by their distance, in the same layout (their colour unused), so that one
-  // upload serves both draws.
-  const auto corner = [&](float ax, float ay, float bx, float by) {
-    vertices_.insert(vertices_.end(), {ax, ay, 0, 0, 0, 0, bx, ay, 0, 0, 0, 0, ax, by, 0, 0, 0, 0,
-                                       bx, ay, 0, 0, 0, 0, bx, by, 0, 0, 0, 0, ax, by, 0, 0, 0, 0});
-  };
-  corner(bx0 - m, by0 - m, bx0 + c, by0 + c);
-  corner(bx1 - c, by0 - m, bx1 + m, by0 + c);
-  corner(bx0 - m, by1 - c, bx0 + c, by1 + m);
-  corner(bx1 - c, by1 - c, bx1 + m, by1 + m);
+  // The corners, by their distance, face-coloured.
+  piece(bx0 - m, by0 - m, bx0 + c, by0 + c, fill, fill, false, 1.0f);
+  piece(bx1 - c, by0 - m, bx1 + m, by0 + c, fill, fill, false, 1.0f);
+  piece(bx0 - m, by1 - c, bx0 + c, by1 + m, fill, fill, false, 1.0f);
+  piece(bx1 - c, by1 - c, bx1 + m, by1 + m, fill, fill, false, 1.0f);
+  use(shape_, true, color, 0, 0);
+  if (shape_.pixel != px) {
+    shape_.pixel = px;
+    glUniform1f(shape_.u_pixel, px);
+  }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                GL_STREAM_DRAW);
-  if (painted > 0) {
-    use(paint_, blend, glm::vec4(1.0f), 0, 0);
-    glDrawArrays(GL_TRIANGLES, 0, painted);
-  }
-  use(shape_, true, color, 0, 0);
-  glUniform4f(shape_.u_rect, r.x + r.z / 2, r.y + r.w / 2, r.z / 2, r.w / 2);
-  glUniform4f(shape_.u_shape, radius, look.edge, look.bevel, px);
-  glUniform4f(shape_.u_edge, look.edge_color.r, look.edge_color.g, look.edge_color.b, look.edge_color.a);
-  glUniform2f(shape_.u_shadow, m, shadow ? look.shadow.alpha : 0.0f);
-  glDrawArrays(GL_TRIANGLES, painted, static_cast<GLsizei>(vertices_.size() / 6) - painted);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kShapeFloats));
   vertices_.clear();
 }
 
@@ -539,7 +536,7 @@ void UiLayer::begin_pass() {
   current_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  paint_bound_ = false;
+  shape_bound_ = false;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
@@ -668,11 +665,8 @@ void UiLayer::warm_up() {
     warm_done_ = false;
   }
   if (warm_done_ || !staged_.done()) return;
-  std::vector<std::pair<Pipeline, GLuint>> wanted{{{flat_.program.id(), false, 0}, 0},
-                                                  {{flat_.program.id(), true, 0}, 0},
-                                                  {{shape_.program.id(), true, 0}, 0},
-                                                  {{paint_.program.id(), false, 0}, 0},
-                                                  {{paint_.program.id(), true, 0}, 0}};
+  std::vector<std::pair<Pipeline, GLuint>> wanted{
+      {{flat_.program.id(), false, 0}, 0}, {{flat_.program.id(), true, 0}, 0}, {{shape_.program.id(), true, 0}, 0}};
   if (icons_) wanted.push_back({{textured_.program.id(), true, textures_.sides(icons_)}, icons_});
   for (const auto& [text, t] : texts_)
     if (t.texture) wanted.push_back({{textured_.program.id(), true, texture_sides(t.width, t.height)}, t.texture});
@@ -688,18 +682,18 @@ void UiLayer::warm_up() {
     }
     used_.insert(p);
     glUseProgram(p.program);
-    const bool painted = p.program == paint_.program.id() || p.program == shape_.program.id();
-    if (painted != paint_bound_) {
-      paint_bound_ = painted;
-      glBindVertexArray(painted ? paint_vao_ : vao_);
+    const bool shaped = p.program == shape_.program.id();
+    if (shaped != shape_bound_) {
+      shape_bound_ = shaped;
+      glBindVertexArray(shaped ? shape_vao_ : vao_);
     }
     if (p.blended)
       glEnable(GL_BLEND);
     else
       glDisable(GL_BLEND);
     if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-    // A strip squeezed to a point, long enough for the wider layout's four vertices.
-    vertices_.assign(24, 0.0f);
+    // A strip squeezed to a point, long enough for four vertices of the wider layout.
+    vertices_.assign(4 * kShapeFloats, 0.0f);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -149,15 +149,16 @@ class UiLayer {
   struct Pass {
     GlProgram program;
     GLint u_canvas = -1, u_color = -1, u_tint = -1;
-    GLint u_rect = -1, u_shape = -1, u_edge = -1, u_shadow = -1;  // the shape pass's
-    glm::vec4 tint{-1.0f};                                        // last set
+    GLint u_pixel = -1;     // the shape pass's: canvas units a pixel
+    glm::vec4 tint{-1.0f};  // last set
+    float pixel = -1.0f;    // last set
   };
-  Pass flat_, textured_, shape_, paint_;
+  Pass flat_, textured_, shape_;
   const Pass* current_ = nullptr;  // in use since the pass began
   bool blending_ = true;
   GLuint vao_ = 0, vbo_ = 0;
-  GLuint paint_vao_ = 0;      // the paint and shape passes' layout of the same buffer
-  bool paint_bound_ = false;  // its layout is the one bound
+  GLuint shape_vao_ = 0;      // the shape pass's layout of the same buffer
+  bool shape_bound_ = false;  // its layout is the one bound
   std::vector<float> vertices_;
   std::string font_file_;
   TextureCache textures_;
