@@ -1313,37 +1313,87 @@ def gate():
     return m
 
 
+def ram(m, start, end, radius, barrel_share=0.55):
+    """A hydraulic ram in the YZ plane from `start` to `end` (x, y, z): a barrel and its chrome rod."""
+    x, y0, z0 = start
+    _, y1, z1 = end
+    length = math.hypot(y1 - y0, z1 - z0)
+    pitch = math.degrees(math.atan2(y1 - y0, z1 - z0))
+    split = barrel_share
+    for t0, t1, r, colour in ((0.0, split, radius, STEEL), (split, 1.0, radius * 0.5, CHROME)):
+        ym, zm = y0 + (y1 - y0) * (t0 + t1) / 2, z0 + (z1 - z0) * (t0 + t1) / 2
+        m.box((x, ym, zm), (2 * r, 2 * r, length * (t1 - t0)), colour, pitch=pitch)
+
+
 def excavator():
+    """A tracked excavator, nose towards +Z: crawler tracks, the house with its engine cover and
+    counterweight, a glazed cab on the left, and the boom, stick and toothed bucket with their
+    rams. Paintable parts are white (the scene paints them)."""
     m = Model()
     for x in (-1.2, 1.2):
-        m.box((x, 0.45, 0), (0.7, 0.9, 4.2), DARK)                    # tracks
-        for z in (-1.6, 1.6):
-            m.cylinder((x, 0.45, z), 0.45, 0.72, 'x', STEEL, segments=12)
-    m.box((0, 1.0, 0), (1.6, 0.3, 2.0), STEEL)                        # slewing ring
-    m.box((0, 1.7, -0.5), (2.8, 1.1, 3.4), YELLOW)                    # house
-    m.box((0, 1.9, -2.3), (2.6, 1.2, 0.5), DARK)                      # counterweight
-    m.box((-0.7, 2.85, 0.6), (1.1, 1.4, 1.2), YELLOW)                 # cab
-    m.box((-0.7, 3.0, 1.21), (0.95, 0.9, 0.04), GLASS)
-    m.box((-1.26, 3.0, 0.6), (0.04, 0.9, 0.9), GLASS)
-    m.box((0.55, 3.1, 2.4), (0.45, 0.55, 4.0), YELLOW, pitch=35)      # boom
-    m.box((0.55, 2.9, 4.9), (0.35, 0.45, 2.6), YELLOW, pitch=-55)     # stick
-    m.box((0.55, 1.2, 5.4), (0.9, 0.7, 0.8), DARK, pitch=-20)         # bucket
+        track(m, x, 4.2, 0.9, 0.7)
+    m.box((0, 0.6, 0), (1.7, 0.45, 2.8), COUNTERWEIGHT)                       # car body
+    m.cylinder((0, 0.95, 0), 1.0, 0.2, 'y', STEEL, segments=14, cap=DARK)    # slewing ring
+    m.extrude_x([(1.05, -2.2), (1.05, 1.1), (2.3, 1.1), (2.3, -1.7), (2.1, -2.2)], -1.4, 1.4, WHITE)  # house
+    for i in range(6):
+        m.plate(DARK, (1.405, 1.9, -1.7 + i * 0.18), 0.08, 0.6, '+x')        # engine cover louvres
+    m.extrude_x([(1.1, -2.75), (1.1, -2.15), (2.25, -2.15), (2.25, -2.55), (2.05, -2.75)], -1.42, 1.42,
+                COUNTERWEIGHT)                                                # counterweight
+    m.cylinder((0.9, 2.6, -1.3), 0.07, 0.6, 'y', DARK, segments=8)           # exhaust
+    m.box((-0.75, 2.9, 0.5), (1.05, 1.2, 1.2), WHITE)                         # cab
+    m.box((-0.75, 3.52, 0.5), (1.15, 0.06, 1.3), DARK)                        # its roof
+    m.face_towards(GLASS, [[-1.22, 2.4, 1.105], [-0.28, 2.4, 1.105], [-0.28, 3.4, 1.105], [-1.22, 3.4, 1.105]], (0, 0, 1))
+    m.face_towards(GLASS, [[-1.28, 2.5, 0.0], [-1.28, 2.5, 1.0], [-1.28, 3.4, 1.0], [-1.28, 3.4, 0.0]], (-1, 0, 0))
+    m.face_towards(GLASS, [[-0.22, 2.7, 0.0], [-0.22, 2.7, 1.0], [-0.22, 3.4, 1.0], [-0.22, 3.4, 0.0]], (1, 0, 0))
+    m.plate(LAMP, (-0.45, 3.4, 1.106), 0.2, 0.1, '+z')                        # work lamp
+    # The boom rises from its foot at the house's front, bends, and reaches out; the stick hangs
+    # from its end down to the bucket.
+    m.box((0.45, 2.0, 1.1), (0.5, 0.6, 0.6), WHITE)                           # boom foot
+    m.box((0.45, 3.05, 2.3), (0.42, 0.55, 2.9), WHITE, pitch=42)             # boom, rising
+    m.box((0.45, 3.95, 4.05), (0.4, 0.5, 1.5), WHITE, pitch=-8)              # boom, reaching out
+    m.box((0.45, 2.75, 4.85), (0.32, 0.42, 2.6), WHITE, pitch=-62)           # stick
+    ram(m, (0.45, 1.7, 1.3), (0.45, 3.2, 2.7), 0.09)                         # boom ram
+    ram(m, (0.45, 4.3, 3.3), (0.45, 4.35, 4.6), 0.08)                        # stick ram
+    ram(m, (0.45, 3.4, 4.85), (0.45, 1.9, 5.35), 0.07)                       # bucket ram
+    m.extrude_x([(0.9, 5.0), (1.35, 5.05), (1.75, 5.35), (1.6, 5.9), (1.0, 6.0), (0.8, 5.55)], 0.0, 0.9, DARK)  # bucket
+    for k in range(4):
+        m.box((0.08 + k * 0.25, 0.78, 5.6), (0.08, 0.1, 0.2), STEEL, pitch=-35)  # teeth
     return m
 
 
 def forklift():
+    """A forklift, forks towards +Z: the body over small rear and larger front wheels, the rounded
+    counterweight, seat and wheel under an overhead guard, and the mast with its carriage, back
+    rest and forks. Paintable parts are white (the scene paints them)."""
     m = Model()
-    m.box((0, 0.75, -0.2), (1.2, 0.8, 2.2), YELLOW)                   # body
-    m.box((0, 0.95, -1.35), (1.2, 1.0, 0.4), DARK)                    # counterweight
-    m.box((0, 1.3, -0.1), (0.6, 0.25, 0.6), DARK)                     # seat
+    m.extrude_x([(0.35, -1.1), (0.35, 0.95), (1.05, 0.95), (1.15, 0.4), (1.15, -0.8), (1.0, -1.1)], -0.6, 0.6,
+                WHITE)                                                        # body
+    m.extrude_x([(0.3, -1.55), (0.3, -1.05), (1.45, -1.05), (1.45, -1.3), (1.25, -1.55)], -0.62, 0.62,
+                WHITE)                                                        # counterweight
+    m.box((0, 1.2, -0.35), (0.55, 0.12, 0.55), DARK)                          # seat
+    m.box((0, 1.5, -0.62), (0.55, 0.55, 0.1), DARK, pitch=-10)               # its back
+    m.cylinder((0, 1.55, 0.35), 0.17, 0.04, 'y', DARK, segments=8)            # steering wheel
+    m.box((0, 1.35, 0.42), (0.06, 0.35, 0.06), DARK, pitch=-25)
     for x in (-0.55, 0.55):
-        for z in (-0.9, 0.5):
-            m.box((x, 1.65, z), (0.07, 1.7, 0.07), DARK)              # overhead guard posts
-        m.box((x * 0.6, 1.7, 1.05), (0.1, 3.0, 0.12), STEEL)          # mast uprights
-        m.box((x * 0.55, 0.1, 1.75), (0.12, 0.05, 1.2), STEEL)        # forks
-        m.box((x * 0.55, 0.5, 1.17), (0.12, 0.8, 0.05), STEEL)
-    m.box((0, 2.5, -0.2), (1.2, 0.06, 1.5), DARK)                     # guard roof
-    m.box((0, 0.6, 1.15), (0.9, 0.25, 0.1), STEEL)                    # carriage
+        for z in (-0.95, 0.6):
+            m.box((x, 1.75, z), (0.07, 1.5, 0.07), DARK)                      # overhead guard posts
+        m.box((x * 0.62, 1.7, 1.05), (0.1, 3.0, 0.14), STEEL)                 # mast channels
+        m.box((x * 0.45, 1.85, 1.12), (0.08, 2.7, 0.1), STEEL)                # inner mast
+        m.box((x * 0.5, 0.08, 1.8), (0.12, 0.05, 1.2), STEEL)                 # forks
+        m.box((x * 0.5, 0.45, 1.22), (0.12, 0.8, 0.05), STEEL)                # their heels
+    for k in range(4):
+        m.box((0, 2.52, -0.85 + k * 0.45), (1.2, 0.05, 0.08), DARK)           # guard slats
+    for z in (-0.95, 0.6):
+        m.box((0, 2.5, z), (1.2, 0.07, 0.07), DARK)
+    m.box((0, 0.45, 1.2), (0.95, 0.22, 0.08), STEEL)                          # carriage
+    for k in range(4):
+        m.box((-0.36 + k * 0.24, 1.05, 1.2), (0.04, 1.0, 0.04), STEEL)        # load back rest
+    m.box((0, 1.55, 1.2), (0.95, 0.05, 0.05), STEEL)
+    m.box((0, 3.25, 1.05), (0.85, 0.1, 0.14), STEEL)                          # mast head
+    m.cylinder((0.4, 2.62, -0.8), 0.07, 0.1, 'y', AMBER, segments=8)         # beacon
+    for x in (-0.45, 0.45):
+        m.plate(LAMP, (x, 2.42, 0.64), 0.14, 0.1, '+z')                       # front lamps
+        m.plate(RED, (x, 1.2, -1.556), 0.12, 0.08, '-z')                      # rear lamps
     for x in (-0.62, 0.62):
         m.wheel(x, 0.3, 0.6, radius=0.3, width=0.25)
         m.wheel(x, 0.25, -1.0, radius=0.25, width=0.2)
@@ -1457,9 +1507,10 @@ MODELS = {
 }
 
 
-# The models with baked ambient occlusion: how far (in their own units) a face hides the sky from
-# a vertex, and whether the ground hides it too (not for the tree crowns, which stand on a trunk,
-# nor for the showroom hall, which is the ground). Faces are not split for it: a face shades
+# The models with baked ambient occlusion (all but the tyres, a single log and the markers, small
+# and round things): how far (in their own units) a face hides the sky from a vertex, and whether the
+# ground hides it too (not for the tree crowns, which stand on a trunk, the crane's arm up in the
+# air, nor the showroom hall, which is the ground). Faces are not split for it: a face shades
 # between its corners, which is enough for a wall's foot and eaves and costs no triangles.
 OCCLUSION = {
     'truck': (2.0, True), 'truck_long_nose': (2.0, True), 'truck_heavy': (2.0, True),
@@ -1470,6 +1521,10 @@ OCCLUSION = {
     'tree_broadleaf': (0.35, False), 'tree_pine': (0.35, False), 'tree_poplar': (0.35, False),
     'crane_base': (1.5, True), 'crane_arm': (1.0, False), 'log_pile': (0.8, True),
     'log_stack': (0.8, True), 'oil_tank': (1.5, True), 'showroom_hall': (2.5, False),
+    'excavator': (1.5, True), 'forklift': (1.0, True),
+    'fuel_pump': (1.0, True), 'pump_canopy': (1.5, True), 'plaza': (2.0, True), 'construction_site': (2.0, True),
+    'gate': (1.0, True), 'swing_gate': (1.0, True), 'barrier_bar': (1.0, True), 'showroom': (2.0, True),
+    'log_load': (0.8, True),
 }
 
 
