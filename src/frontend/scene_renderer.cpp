@@ -314,8 +314,8 @@ constexpr float kShadowLowest = 0.3f;
 // high draws sharper. High is the full look.
 SceneRenderer::Quality SceneRenderer::quality_of(int level) {
   if (level <= 0) return {1.0f, 0, 4, true, 0};
-  if (level == 1) return {0.75f, 4, 2, false, 1024};
-  return {1.0f, kMaxLights, 2, false, 2048};
+  if (level == 1) return {0.75f, 4, 2, false, 512};
+  return {1.0f, kMaxLights, 2, false, 1024};
 }
 
 namespace {
