@@ -563,7 +563,15 @@ const std::vector<SceneRenderer::GpuMesh>& SceneRenderer::cells_of(const GpuMesh
   return parts;
 }
 
+LightReach SceneRenderer::reach_of(const Light& l) {
+  const SceneObject& o = l.scene_object();
+  const float half = glm::radians(std::clamp(l.spot_angle, 1.0f, 179.0f) * 0.5f);
+  return {o.position(), o.forward(), std::max(l.range, 0.01f), l.kind == "spot" ? half : 0.0f};
+}
+
 void SceneRenderer::split_large_drawables() {
+  world_lights_.clear();
+  for (const LightSlot& s : lights_) world_lights_.push_back(reach_of(*s.light));
   const std::size_t whole = drawables_.size();
   for (std::size_t i = 0; i < whole; ++i) {
     const Drawable d = drawables_[i];
@@ -573,7 +581,8 @@ void SceneRenderer::split_large_drawables() {
       const float side = (d.mesh->hi[k] - d.mesh->lo[k]) * glm::length(axes[k]);
       cells[k] = std::clamp(static_cast<int>(std::ceil(side / kCellSize)), 1, kMostCells);
     }
-    if (cells == glm::ivec3(1)) continue;
+    // Parts of a mesh no light reaches would only be more draws of the same shader.
+    if (cells == glm::ivec3(1) || !reaching_lights(world_lights_, d.model, d.mesh->lo, d.mesh->hi)) continue;
     const std::vector<GpuMesh>& parts = cells_of(*d.mesh, cells);
     if (parts.empty()) continue;
     const float scale = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
@@ -1204,7 +1213,7 @@ void SceneRenderer::render_view(const View& v, GLuint excluded_texture) {
     light_pos_[i] = glm::vec4(o.position(), 1.0f / (range * range));
     light_dir_[i] = glm::vec4(o.forward(), spot ? edge : -2.0f);
     light_color_[i] = glm::vec4(glm::vec3(l.color) * l.intensity, spot ? 1.0f / std::max(full - edge, 1e-4f) : 1.0f);
-    view_lights_.push_back({o.position(), o.forward(), range, spot ? half : 0.0f});
+    view_lights_.push_back(reach_of(l));
   }
   lighting_ = kPerVertex;
   if (!quality_.per_vertex) {

@@ -118,8 +118,11 @@ class SceneRenderer {
   GpuMesh upload(const Surface& surface, bool model);
   // The parts of a mesh cut into that many cells a side, made on first use.
   const std::vector<GpuMesh>& cells_of(const GpuMesh& mesh, glm::ivec3 cells);
-  // Drawables far larger than a light's pool are drawn as parts, each with the lights that reach it.
+  // Drawables far larger than a light's pool that a light reaches are drawn as parts, each with
+  // the lights that reach it.
   void split_large_drawables();
+  // Where a point or spot light of the world adds to what it lights, as the shader has it.
+  static LightReach reach_of(const Light& light);
   const GpuMesh* resolve_mesh(const std::string& name, const std::string& object);
   GLuint resolve_texture(const Material* m, GLuint excluded);
   void gather(const World& world);
@@ -236,6 +239,7 @@ class SceneRenderer {
   std::vector<Item> items_;
   std::vector<Instance> instances_;
   std::vector<LightSlot> lights_;
+  std::vector<LightReach> world_lights_;  // every point and spot light gathered
   // Of the view being drawn, the lights it shades, in their slots' order.
   std::vector<LightReach> view_lights_;
   std::array<glm::vec4, kLightSlots[kPerVertex - 1]> light_pos_{}, light_dir_{}, light_color_{};
