@@ -196,9 +196,13 @@ void ContactShadows::draw(const glm::mat4& view_projection, glm::vec3 eye, float
 }
 
 void ContactShadows::warm() {
-  vertices_.assign(3, Vertex{glm::vec3(0.0f), glm::vec2(0.0f)});
+  // A patch over the whole viewport; draw sets the matrix again.
+  vertices_ = {{glm::vec3(-1.0f, -1.0f, 0.0f), glm::vec2(0.0f)},
+               {glm::vec3(3.0f, -1.0f, 0.0f), glm::vec2(0.0f)},
+               {glm::vec3(-1.0f, 3.0f, 0.0f), glm::vec2(0.0f)}};
   upload();
   glUseProgram(program_.id());
+  glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -1.0f);

@@ -51,7 +51,7 @@ class ContactShadows {
   // `kept` of its darkness, fading to all of it toward the square's edge.
   void draw(const glm::mat4& view_projection, glm::vec3 eye, float fog_density, glm::vec4 tint, const glm::mat4& cover,
             float kept);
-  // One draw that covers no pixel, so that the driver compiles the pipeline ahead of use.
+  // One draw over the whole viewport, so that the driver builds the pipeline ahead of use.
   void warm();
   GLuint program() const { return program_.id(); }
   std::size_t casters() const { return boxes_.size(); }

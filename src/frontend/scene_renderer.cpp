@@ -303,6 +303,8 @@ constexpr float kShadowReach = 30.0f;
 // Lower than this, a thing's shadow would hardly show beside it: the ground, roads, kerbs and
 // markings cast nothing, and the shadow pass skips them.
 constexpr float kShadowLowest = 0.3f;
+// Of the corner warm-up draws cover, in pixels: blocks whole and edges.
+constexpr int kWarmSide = 16;
 
 }  // namespace
 
@@ -728,7 +730,7 @@ void SceneRenderer::warm_up(const World& world) {
     scene_planned_ = true;
   }
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, 0, 0);
+  glScissor(0, 0, kWarmSide, kWarmSide);
   // The world's per-pixel shaders sample the sun's map, or its stand-in of the same kind.
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, sun_shadow_.sampled());
@@ -761,6 +763,7 @@ void SceneRenderer::warm_up(const World& world) {
     ++steps;
   }
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   boot_ready_ = boot_queue_.next >= boot_whole_;
@@ -787,10 +790,10 @@ void SceneRenderer::make_warm_targets() {
   if (warm_.framebuffer) return;
   // Of the formats of the low-resolution world and of screens, as a software renderer keys
   // its drawing code by them; textures standing in for a screen and the stretched world.
-  warm_.color = make_texture(1, 1, GL_NEAREST);
+  warm_.color = make_texture(kWarmSide, kWarmSide, GL_NEAREST);
   glGenRenderbuffers(1, &warm_.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, warm_.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWarmSide, kWarmSide);
   glGenFramebuffers(1, &warm_.framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, warm_.framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm_.color, 0);
@@ -853,7 +856,7 @@ void SceneRenderer::plan_scene(const World& world, int now) {
     std::uint8_t sides = 0;
     sampled_by(texture, sides);
     scene_queue_.items.push_back(
-        {{shaders_[lighting][1].program.id(), Sampled::Texture, sides, false, q.scale < 1.0f}, texture});
+        {{shaders_[lighting][1].program.id(), Sampled::Texture, sides, false, q.scale < 1.0f, true}, texture});
   }
 }
 
@@ -879,7 +882,11 @@ void SceneRenderer::queue_level(const Shows& shows, int level, WarmQueue& queue)
   for (bool offscreen : targets) {
     for (std::size_t lighting : lightings)
       for (const Look& l : shows.looks)
-        add({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended, offscreen});
+        // Opaque meshes are culled, but for the ground's planes; see-through ones never are.
+        for (bool culled : {false, true})
+          if (!culled || !l.blended)
+            add({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
+                 offscreen, culled});
     add({sky_program_.id(), Sampled::Nothing, 0, false, offscreen});
     add({contact_shadows_.program(), Sampled::Nothing, 0, true, offscreen});
     if (shows.particles) add({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
@@ -892,13 +899,26 @@ void SceneRenderer::queue_level(const Shows& shows, int level, WarmQueue& queue)
          false, false});
 }
 
-// One draw of a single triangle squeezed to a point, with every pixel cut away besides.
+// One draw over a corner of the target, kWarmSide pixels square: a software renderer builds
+// part of its drawing code only when a triangle covers pixels, whole blocks of them and edges.
+// In the window the frame's world is drawn over the corner afterwards, and a world drawn
+// smaller is stretched over the whole window, so the draw never shows.
 void SceneRenderer::warm(const Warm& w) {
   using Sampled = Pipeline::Sampled;
   const Pipeline& p = w.pipeline;
   used_.insert(p);
   glBindFramebuffer(GL_FRAMEBUFFER, p.offscreen ? warm_.framebuffer : 0);
-  glViewport(0, 0, 1, 1);
+  glViewport(0, 0, kWarmSide, kWarmSide);
+  // Every draw meets an empty depth buffer, as the first of a frame would.
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  if (p.culled) {
+    glEnable(GL_CULL_FACE);
+    // As the scene's cameras see it.
+    glFrontFace(GL_CW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
   if (p.blended) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -933,8 +953,12 @@ void SceneRenderer::warm(const Warm& w) {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_capacity_ * sizeof(Billboard)), nullptr,
                    GL_STREAM_DRAW);
     }
-    const Billboard none{glm::vec3(0.0f), 0.0f, glm::vec4(0.0f)};
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof none, &none);
+    // A puff over the whole viewport; every view sets the uniforms again before it draws.
+    glUniformMatrix4fv(p_view_projection_, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+    glUniform3f(p_right_, 1.0f, 0.0f, 0.0f);
+    glUniform3f(p_up_, 0.0f, 1.0f, 0.0f);
+    const Billboard cover{glm::vec3(0.0f), 4.0f, glm::vec4(1.0f)};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof cover, &cover);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
   } else {
     glEnable(GL_DEPTH_TEST);
@@ -945,16 +969,22 @@ void SceneRenderer::warm(const Warm& w) {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Instance)), nullptr,
                    GL_STREAM_DRAW);
     }
-    const glm::vec4 zero(0.0f);
-    const Instance point{glm::mat4(zero, zero, zero, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)),
-                         {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)},
-                         zero,
-                         zero,
-                         zero};
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof point, &point);
+    // A box over the whole viewport, in front of the far plane: every view sets the matrix again
+    // before it draws.
+    for (auto& row : shaders_)
+      for (WorldShader& s : row)
+        if (s.program.id() == p.program)
+          glUniformMatrix4fv(s.view_projection, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+    const Instance cover{glm::scale(glm::mat4(1.0f), glm::vec3(4.0f, 4.0f, 0.5f)),
+                         {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)},
+                         glm::vec4(1.0f, 1.0f, 1.0f, p.blended ? 0.5f : 1.0f),
+                         glm::vec4(0.0f),
+                         glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof cover, &cover);
     set_instance_attributes(0);
     if (p.program == sun_shadow_.program()) sun_shadow_.warm_bind();
-    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    const GpuMesh& box = meshes_.at("box");
+    glDrawElementsInstanced(GL_TRIANGLES, box.count, GL_UNSIGNED_INT, nullptr, 1);
     if (p.program == sun_shadow_.program()) sun_shadow_.end();
   }
   glDepthMask(GL_TRUE);
@@ -1007,10 +1037,11 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
            items_[j].lights == items_[i].lights)
       ++j;
     // Planes are seen from both sides; see-through meshes show their far side too.
-    if (items_[i].mesh->ground || items_[i].depth >= 0.0f)
-      glDisable(GL_CULL_FACE);
-    else
+    const bool culled = !items_[i].mesh->ground && items_[i].depth < 0.0f;
+    if (culled)
       glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     glBindVertexArray(items_[i].mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     set_instance_attributes(i);
@@ -1022,7 +1053,7 @@ void SceneRenderer::draw_items(std::size_t first, std::size_t last) {
     WorldShader& shader = shaders_[lighting][items_[i].texture != textures_.white()];
     std::uint8_t sides = 0;
     const Pipeline::Sampled sampled = sampled_by(items_[i].texture, sides);
-    used({shader.program.id(), sampled, sides, items_[i].depth >= 0.0f, offscreen_});
+    used({shader.program.id(), sampled, sides, items_[i].depth >= 0.0f, offscreen_, culled});
     if (&shader != current_shader_) {
       current_shader_ = &shader;
       glUseProgram(shader.program.id());

@@ -135,7 +135,7 @@ class SceneRenderer {
   // What a software renderer compiles drawing code for, the first time it draws with it: a
   // program, the kind of texture it samples (the sides of a texture that are powers of two
   // count), blended or not, into the window or into a framebuffer of ours (all of ours have
-  // the same formats).
+  // the same formats), with back faces culled or not (its triangle set-up differs).
   struct Pipeline {
     enum class Sampled : std::uint8_t { Nothing, Texture, Screen, Frame };
     GLuint program = 0;
@@ -143,6 +143,7 @@ class SceneRenderer {
     std::uint8_t sides = 0;  // of the sampled texture: 1 its width, 2 its height a power of two
     bool blended = false;
     bool offscreen = false;
+    bool culled = false;
     auto operator<=>(const Pipeline&) const = default;
   };
   // What drawing may meet: the kinds of texture, each opaque or see-through; the point and spot
