@@ -57,8 +57,11 @@ void SceneObject::set_parent(ObjectRef parent) {
 }
 
 glm::mat4 SceneObject::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::toMat4(local_rotation_) *
-                    glm::scale(glm::mat4(1.0f), local_scale_);
+  // Translation times rotation times scale, written straight in: the same numbers as the three
+  // matrices' product without its two 4x4 products, which cost most of a frame's transforms.
+  const glm::mat3 r = glm::mat3_cast(local_rotation_);
+  const glm::mat4 local(glm::vec4(r[0] * local_scale_.x, 0.0f), glm::vec4(r[1] * local_scale_.y, 0.0f),
+                        glm::vec4(r[2] * local_scale_.z, 0.0f), glm::vec4(local_position_, 1.0f));
   if (SceneObject* p = resolve(parent_)) return p->world_matrix() * local;
   return local;
 }
