@@ -87,8 +87,9 @@ start_stage sanitized-build cmake --build build-asan -j "$jobs"
 end_stage build || build_failed "build"
 start_stage tests env HAULAGE_SCENARIO_TRACES="$traces/window" ctest --test-dir build --output-on-failure -j "$stage_jobs"
 end_stage sanitized-build || build_failed "sanitized build"
+# The checks labelled "source" read only the checkout's files: the first suite ran them.
 start_stage sanitized-tests env HAULAGE_SCENARIO_TRACES="$traces/no-window" ctest --test-dir build-asan \
-  --output-on-failure -j "$stage_jobs"
+  --output-on-failure -j "$stage_jobs" --label-exclude '^source$'
 end_stage tests || failed+=("tests")
 end_stage sanitized-tests || failed+=("tests under the sanitizers")
 # The sanitized build has no window code: both suites must have played every scenario the same
