@@ -123,7 +123,12 @@ hl::VehicleController* player() { return hl::VehicleController::player(); }
 
 }  // namespace
 
-void GamePlay::awake() { Instance = hl::Ref<GamePlay>(this); }
+void GamePlay::awake() {
+  Instance = hl::Ref<GamePlay>(this);
+  // The driving banner has tips for particular levels (the plaza's shop only stands in level 1),
+  // set before any start shows the banner.
+  if (hl::AdService::Instance) hl::AdService::Instance->set_card_context("level" + level_text());
+}
 
 void GamePlay::start() {
   Speed = false;
