@@ -615,7 +615,9 @@ def truck_heavy():
 
 
 def trailer_base(m, deck_y=1.35, length=12.0, wheels=True):
-    """Frame rails, kingpin plate, landing legs, side guards, mudguards, lamps and the under-run bar."""
+    """Frame rails, kingpin plate, landing legs, side guards, mudguards, lamps and the under-run bar.
+    The wheels are not part of the model: each is a `tyre.gltf` of its own that turns as the
+    trailer rolls (scripts/levels/wheels.py has their places, the axles here)."""
     back = -length / 2
     for x in (-0.45, 0.45):
         m.box((x, deck_y - 0.3, 0), (0.14, 0.3, length), DARK)                              # frame rails
@@ -625,11 +627,7 @@ def trailer_base(m, deck_y=1.35, length=12.0, wheels=True):
         z += 1.5
     m.box((0, deck_y - 0.46, length / 2 - 1.1), (1.1, 0.04, 1.4), STEEL)                   # kingpin plate
     m.cylinder((0, deck_y - 0.55, length / 2 - 1.1), 0.06, 0.16, 'y', STEEL, segments=8)    # kingpin
-    axles = (back + 1.0, back + 2.1, back + 3.2)
     if wheels:
-        for z in axles:
-            for x in (-1.05, 1.05):
-                m.wheel(x, 0.5, z)
         for x in (-1.05, 1.05):
             m.box((x, 1.1, back + 2.1), (0.5, 0.05, 3.5), DARK)                              # mudguards
             m.box((x, 0.65, back + 0.35), (0.5, 0.6, 0.02), RUBBER)                          # mud flaps
@@ -783,10 +781,7 @@ def trailer_low_loader():
     m.box((0, 1.6, 6.05), (2.5, 0.3, 0.1), DARK)                      # gooseneck front plate
     for sign in (-1, 1):
         m.box((sign * 1.0, 1.6, 6.11), (0.25, 0.12, 0.03), AMBER)
-    m.box((0, 0.8, -5.6), (2.5, 0.4, 1.4), DARK)                      # rear bogie frame
-    for z in (-5.2, -6.0):
-        for x in (-1.05, 1.05):
-            m.wheel(x, 0.35, z, radius=0.35, width=0.35)
+    m.box((0, 0.8, -5.6), (2.5, 0.4, 1.4), DARK)                      # rear bogie frame, its small wheels at -5.2 and -6.0
     for x in (-1.05, 1.05):
         m.box((x, 0.78, -5.6), (0.45, 0.05, 1.6), DARK)                 # mudguards
     for x in (-0.8, 0.8):

@@ -12,6 +12,7 @@ behind the truck; it carries the colour tag on to the delivery station.
 import math
 
 import kit
+import wheels
 from kit import ROAD_TOP, ROAD_STAGGER, MARK_LIFT, r3
 
 COLOURS = {
@@ -55,8 +56,14 @@ def _pose_dict(pose, y=0.0):
     return {"position": pose.position(y), "rotation": pose.rotation()}
 
 
+# The trailers' physics wheels, the same for every type: (name, x, y, z, radius).
+AXLES = [(f"Axle{i}{side}", x, 0.5, z, 0.5) for i, z in enumerate((-5.0, -3.9)) for side, x in (("L", -1.05), ("R", 1.05))]
+
+
 def trailer(name, tag, mesh="trailer_flatbed.gltf", colour=(1, 1, 1, 1), active=False, follow=True, extra=None):
-    """A trailer on its own wheels; shown behind the truck, it couples to it."""
+    """A trailer on its own wheels; shown behind the truck, it couples to it. Its model's wheels
+    that stand where a physics wheel is are that wheel's tyres; the others roll."""
+    carried, rolling = wheels.carried_tyres(mesh, AXLES)
     obj = {
         "name": name, "tag": tag, "active": active,
         "components": [
@@ -66,8 +73,9 @@ def trailer(name, tag, mesh="trailer_flatbed.gltf", colour=(1, 1, 1, 1), active=
         ],
         "children": [{"name": "Body", "components": [
             {"type": "MeshRenderer", "mesh": mesh, "materials": [{"color": list(colour)}]}]}] + [
-            {"name": f"Axle{i}{side}", "position": [x, 0.5, z], "components": [{"type": "Wheel", "radius": 0.5}]}
-            for i, z in enumerate((-5.0, -3.9)) for side, x in (("L", -1.05), ("R", 1.05))],
+            {"name": n, "position": [x, y, z], "components": [{"type": "Wheel", "radius": r}],
+             **({"children": [carried[n]]} if carried[n] else {})}
+            for n, x, y, z, r in AXLES] + rolling,
     }
     if extra:
         obj["children"] += extra
@@ -236,8 +244,8 @@ def hitching_spot(lv, pose, tag, next_goal, next_parking, sid="hitch", bay_side=
         {"name": "Spot", **_pose_dict(pose), "components": [
             {"type": "BoxCollider", "size": [w, 4, 4], "center": [0, 2, 0], "is_trigger": True}, station]},
         {"name": "Cuts", "children": cuts},
-        prop("Waiting", "trailer_flatbed.gltf", pose=waiting, colour=colour,
-             collider=([2.5, 1.0, 8.0], [0, 1.7, -2.0])),
+        {**prop("Waiting", "trailer_flatbed.gltf", pose=waiting, colour=colour,
+                collider=([2.5, 1.0, 8.0], [0, 1.7, -2.0])), "children": wheels.rolling_tyres("trailer_flatbed.gltf")},
         {"name": "Popup", "active": False, "children": [
             trailer("Coupled", tag, colour=colour, active=True),
             popup_panel("Panel", f"The {word} trailer is on", f"Take it to the {next_goal}.", f"{sid}panel",
