@@ -745,10 +745,14 @@ void SceneRenderer::warm_up(const World& world) {
       continue;
     }
     // What the scene behind a loading screen needs is warmed at least a step a frame, and so is
-    // the quality drawn now while a still picture shows. The rest only while a step fits the
-    // budget, as when the driver finds it in its shader cache: compiled, the many-light variants
-    // take a few hundred milliseconds each, a stall for a level the player may never choose.
-    const bool needed = q == &scene_queue_ || (still && q->next < boot_whole_);
+    // the quality drawn now while a still picture shows, as long as its steps stay shorter than
+    // the longest frame the window passes to the game whole (0.1 s): longer ones would slow the
+    // splash's clock, and are left to the loading screens of the scenes that need them. The rest only while a step
+    // fits the budget, as when the driver finds it in its shader cache: compiled, the many-light
+    // variants take a few hundred milliseconds each, a stall for a level the player may never
+    // choose.
+    constexpr auto kLongest = std::chrono::milliseconds(90);
+    const bool needed = q == &scene_queue_ || (still && q->next < boot_whole_ && last_compile_ < kLongest);
     const Clock::duration budget = still ? kStillBudget : kWorldBudget;
     if (steps > 0 ? spent + last_compile_ > budget : !needed && last_compile_ > budget) break;
     const Warm& w = q->items[q->next++];
@@ -879,14 +883,9 @@ void SceneRenderer::queue_level(const Shows& shows, int level, WarmQueue& queue)
   }
   std::set<bool> targets{q.scale < 1.0f};
   if (shows.screens) targets.insert(true);
+  // The cheap programs first, then the world's variants by their number of lights, the dearest
+  // to compile last.
   for (bool offscreen : targets) {
-    for (std::size_t lighting : lightings)
-      for (const Look& l : shows.looks)
-        // Opaque meshes are culled, but for the ground's planes; see-through ones never are.
-        for (bool culled : {false, true})
-          if (!culled || !l.blended)
-            add({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
-                 offscreen, culled});
     add({sky_program_.id(), Sampled::Nothing, 0, false, offscreen});
     add({contact_shadows_.program(), Sampled::Nothing, 0, true, offscreen});
     if (shows.particles) add({particle_program_.id(), Sampled::Nothing, 0, true, offscreen});
@@ -897,6 +896,14 @@ void SceneRenderer::queue_level(const Shows& shows, int level, WarmQueue& queue)
          texture_sides(std::max(1, static_cast<int>(std::lround(window_width_ * q.scale))),
                        std::max(1, static_cast<int>(std::lround(window_height_ * q.scale)))),
          false, false});
+  for (std::size_t lighting : lightings)
+    for (bool offscreen : targets)
+      for (const Look& l : shows.looks)
+        // Opaque meshes are culled, but for the ground's planes; see-through ones never are.
+        for (bool culled : {false, true})
+          if (!culled || !l.blended)
+            add({shaders_[lighting][l.sampled != Sampled::Nothing].program.id(), l.sampled, l.sides, l.blended,
+                 offscreen, culled});
 }
 
 // One draw over a corner of the target, kWarmSide pixels square: a software renderer builds
