@@ -353,7 +353,9 @@ UiLayer::Look UiLayer::look_of(const SceneObject& o, glm::vec4 r, glm::vec4 colo
     look.edge_color = {glm::vec3(color) * st::kRimDarkening, color.a};
     const bool lively = b->interactable && !b->pressed;
     look.bevel = b->pressed ? 0.0f : st::kBevel;
-    if (lively && color.a > 0.5f) look.shadow = st::kButtonShadow;
+    // A solid button stands on the screen and casts a shadow; a see-through one, as the driving
+    // screen's are, lies on its panel or the road and casts none (nor costs one).
+    if (lively && color.a >= 1.0f) look.shadow = st::kButtonShadow;
     return look;
   }
   const bool holds_widgets = [&] {
