@@ -46,9 +46,10 @@ bool press_start(hl::World& world) {
 // Draws `scene` after `warmup` frames at a quality level (level `level` in the driving scene) and
 // reports the draw times; with `start`, past the level's start panel, 2 s into the drive. With
 // `widgets_only` the times are the widget layer's alone on the main thread, the world drawn and
-// finished before each.
+// finished before each. With `towed`, the trailer of that name is shown (it couples to the
+// truck) before the drive.
 void measure(benchmark::State& state, const char* scene, int level, int warmup, int quality, bool start = false,
-             bool widgets_only = false) {
+             bool widgets_only = false, const char* towed = nullptr) {
   in_hidden_window(state, [&] {
     hl::Engine engine(hl::EngineOptions{HAULAGE_BENCH_DATA, "", true, 1});
     MainMenu::levelNo = level;
@@ -58,6 +59,14 @@ void measure(benchmark::State& state, const char* scene, int level, int warmup, 
       if (!press_start(engine.world)) {
         state.SkipWithError("the level shows no start panel");
         return;
+      }
+      if (towed) {
+        hl::SceneObject* trailer = engine.world.find_by_name(towed);
+        if (!trailer) {
+          state.SkipWithError("the level has no such trailer");
+          return;
+        }
+        trailer->set_active(true);
       }
       for (int frame = 0; frame < 120; ++frame) engine.run_frame(1.0 / 60);
     }
@@ -112,6 +121,13 @@ BENCHMARK(BM_RenderLevelDriving)
     ->ArgsProduct({{8, 20}, {0, 1, 2}})
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
+
+// Level 11 driving with its white box trailer towed behind the truck, the trailer and its
+// tyres in view.
+void BM_RenderLevelTowing(benchmark::State& state) {
+  measure(state, "GamePlay", 11, 600, static_cast<int>(state.range(0)), true, false, "T0White");
+}
+BENCHMARK(BM_RenderLevelTowing)->ArgName("quality")->DenseRange(0, 2)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The menu's first screen, 3 s into the show: the first truck dancing under its spot light. The
 // menu draws at the quality of the settings, low unless the player chose otherwise.
