@@ -699,6 +699,8 @@ void UiLayer::warm_up() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The driver does part of the work when it runs the draw: the budget counts it.
+    glFinish();
     vertices_.clear();
     current_ = nullptr;
     blending_ = p.blended;
