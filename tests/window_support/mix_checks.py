@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks a drive's sound, recorded by SDL's disk audio driver with the game in step with the
-sound (HAULAGE_SOUND_STEP=1), so that frame N's sound is buffer N of the file: samples
-N * BUFFER .. (N + 1) * BUFFER. Every window below is named in frames of the drive's script.
+"""Checks a drive's sound, recorded as it left the mixer (HAULAGE_SOUND_RECORD) with the game in
+step with the sound (HAULAGE_SOUND_STEP=1), so that frame N's sound is buffer N of the file:
+samples N * BUFFER .. (N + 1) * BUFFER. Every window below is named in frames of the drive's script.
 
 Usage: mix_checks.py MIX.raw START THROTTLE HIT REVERSE PAUSE [--report]
   START     the frame the engine starts
