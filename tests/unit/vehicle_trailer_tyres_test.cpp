@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#if HAULAGE_HAS_WINDOW
 #include "frontend/gltf_loader.h"
+#endif
 #include "menu/main_menu.h"
 #include "menu_fixture.h"
 #include "missions/cutscene.h"
@@ -110,6 +112,8 @@ TEST_F(TrailerTyres, EachTyreTurnsByTheDistanceTowedOverItsRadiusAndStillWhileTh
   }
 }
 
+#if HAULAGE_HAS_WINDOW
+// The models are read by the window's loader, which a build without the window lacks.
 TEST(TrailerModels, StandOnTyresOfTheirOwnWithNoWheelsInTheModel) {
   // A model's wheel reaches the ground; the lowest thing left (a landing leg's foot) does not.
   for (const char* model : {"trailer_box", "trailer_flatbed", "trailer_tanker", "trailer_car_carrier",
@@ -123,6 +127,7 @@ TEST(TrailerModels, StandOnTyresOfTheirOwnWithNoWheelsInTheModel) {
     EXPECT_GT(lowest, 0.01f);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace game::test
