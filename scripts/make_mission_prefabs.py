@@ -171,7 +171,8 @@ def oil_pump():
     filling place with the coupled tanker alongside the pumps, and the exit 50 m in."""
     fill_z = 20.0
     truck_z = fill_z + TANKER_BEHIND_TRUCK
-    pumps = [solid(mesh(f"Pump{i}", "fuel_pump.gltf", (4.2, 0, fill_z - 5 + i * 5), rotation=(0, 180, 0)),
+    # The islands stand clear of the kerb at the road's edge (5.5 m out on the narrowest road).
+    pumps = [solid(mesh(f"Pump{i}", "fuel_pump.gltf", (3.8, 0, fill_z - 5 + i * 5), rotation=(0, 180, 0)),
                    [1.4, 2.4, 2.2], [0, 1.2, 0]) for i in range(3)]
     canopy = mesh("Canopy", "pump_canopy.gltf", (6.0, 0, fill_z))
     scenes = []
@@ -257,7 +258,8 @@ def finish_line5():
          "GreenParking": f"#{fid}/ParkingGreen", "fade": f"#{fid}/Fade", "parking": f"#{fid}/ParkingSign",
          "playerpos": f"#{fid}/ParkPosition"}
     f.update(finish_common(fid))
-    tanks = [solid(mesh(f"Tank{i}", "oil_tank.gltf", (11, 0, 4 + i * 8), rotation=(0, 180, 0)), [6, 6, 6], [0, 3, 0])
+    # Far enough off the road that the outlet pipe and its valve end short of the kerb.
+    tanks = [solid(mesh(f"Tank{i}", "oil_tank.gltf", (12.5, 0, 4 + i * 8), rotation=(0, 180, 0)), [6, 6, 6], [0, 3, 0])
              for i in range(2)]
     return {"name": "Finish", "id": fid, "components": [trigger([12, 4, 6]), f], "children": [
         mark("ParkingWhite", [1, 1, 1, 1], z=12), mark("ParkingGreen", [0.1, 0.8, 0.2, 1], z=12, active=False),

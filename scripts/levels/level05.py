@@ -54,9 +54,14 @@ def camera_tour(lv, r):
         "children": shots + [
             {"name": "Fade", "active": False, "components": [
                 {"type": "Image", "rect": [-640, -360, 1280, 720], "color": [0, 0, 0, 1]}]},
-            {"name": "Pipe", "active": False, "position": pump.ahead(25, 19).position(1.2), "rotation": pump.rotation(),
-             "components": [{"type": "MeshRenderer", "mesh": "box", "size": [1, 1, 36],
-                             "materials": [{"color": [0.75, 0.75, 0.78, 1]}]}]},
+            # A round steel pipe on trestles: a square bar lying in the grass read as a stray beam.
+            {"name": "Pipe", "active": False, "position": pump.ahead(25, 19).position(0), "rotation": pump.rotation(),
+             "children": [{"name": "Run", "position": [0, 1.2, 0], "rotation": [90, 0, 0], "components": [
+                 {"type": "MeshRenderer", "mesh": "cylinder", "size": [0.5, 36, 0.5],
+                  "materials": [{"color": [0.55, 0.57, 0.6, 1]}]}]}] + [
+                 {"name": f"Trestle{i}", "position": [0, 0.5, z], "components": [
+                     {"type": "MeshRenderer", "mesh": "box", "size": [1.2, 1.0, 0.25],
+                      "materials": [{"color": [0.3, 0.3, 0.32, 1]}]}]} for i, z in enumerate((-15, -5, 5, 15))]},
             # A tanker rolls up the side road as the third shot opens.
             {"name": "Tanker", "position": side.ahead(12).position(kit.ROAD_TOP), "rotation": side.rotation(),
              "components": [
