@@ -832,9 +832,31 @@ def log_load():
         for x in xs:
             m.cylinder((x, y, -1.2), 0.28, 4.2, 'z', BARK, segments=10, cap=CUT)
             log_ends(m, x, y, -1.2, 0.28, 4.2)
+    # Each strap is a closed band round the outer logs, under the bottom row between the
+    # bolsters: the hull of the logs' sections grown by the strap's half thickness.
+    outer = [(x, y) for y, xs in rows for x in xs]
+    loop = convex_hull([(x + 0.305 * math.cos(a), y + 0.305 * math.sin(a))
+                        for x, y in outer for a in (2 * math.pi * k / 16 for k in range(16))])
     for z in (-2.2, -0.2):
-        m.box((0, 2.96, z), (0.9, 0.05, 0.12), RED)                    # strap over the top
+        for (x0, y0), (x1, y1) in zip(loop, loop[1:] + loop[:1]):
+            m.box(((x0 + x1) / 2, (y0 + y1) / 2, z), (math.dist((x0, y0), (x1, y1)) + 0.02, 0.05, 0.12), RED,
+                  roll=math.degrees(math.atan2(y1 - y0, x1 - x0)))
     return m
+
+
+def convex_hull(points):
+    """The convex hull of (x, y) points, anticlockwise, without points on its straight edges."""
+    pts = sorted(set((round(x, 6), round(y, 6)) for x, y in points))
+
+    def half(seq):
+        out = []
+        for q in seq:
+            while len(out) > 1 and ((out[-1][0] - out[-2][0]) * (q[1] - out[-2][1]) -
+                                    (out[-1][1] - out[-2][1]) * (q[0] - out[-2][0])) <= 1e-9:
+                out.pop()
+            out.append(q)
+        return out[:-1]
+    return half(pts) + half(reversed(pts))
 
 
 def log_pile(rows=(6, 5, 4)):
