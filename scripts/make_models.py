@@ -1462,6 +1462,35 @@ def barrier_bar():
     return m
 
 
+def toll_booth():
+    """A toll booth 2.4 m square and 3 m tall beside the road, which passes on its -X side: a
+    window band all round under an overhanging flat roof, a door at the back, and the drive
+    housing of the toll bar against its road-side wall."""
+    m = Model()
+    m.box((0, 0.1, 0), (2.4, 0.2, 2.4), HUB)                           # island
+    m.box((0.2, 1.3, 0), (1.9, 2.2, 2.2), WHITE)                       # cabin
+    m.box((0.2, 0.45, 0), (1.92, 0.5, 2.22), RED)                      # skirt
+    x0, x1, z0 = -0.75, 1.15, 1.1
+    for x, side in ((x0 - 0.01, -1), (x1 + 0.01, 1)):                  # the road side and the far side
+        m.face_towards(GLASS, [[x, 1.2, -0.95], [x, 1.2, 0.95], [x, 2.2, 0.95], [x, 2.2, -0.95]], (side, 0, 0))
+    for sz in (-1, 1):
+        z = sz * (z0 + 0.01)
+        if sz > 0:
+            m.face_towards(GLASS, [[-0.6, 1.2, z], [0.15, 1.2, z], [0.15, 2.2, z], [-0.6, 2.2, z]], (0, 0, 1))
+            m.face_towards(DARK, [[0.35, 0.2, z], [1.0, 0.2, z], [1.0, 2.1, z], [0.35, 2.1, z]], (0, 0, 1))  # door
+        else:
+            m.face_towards(GLASS, [[-0.6, 1.2, z], [1.0, 1.2, z], [1.0, 2.2, z], [-0.6, 2.2, z]], (0, 0, -1))
+    m.box((0.2, 1.15, 0), (1.94, 0.08, 2.24), DARK)                    # sill
+    m.box((0, 2.6, 0), (2.6, 0.3, 2.6), WHITE)                         # roof
+    m.box((0, 2.6, 0), (2.62, 0.12, 2.62), RED)                        # its fascia stripe
+    m.box((0, 2.82, 0), (1.2, 0.16, 0.5), YELLOW)                      # "toll" light on top
+    m.box((-0.98, 0.7, 0), (0.45, 1.0, 0.6), YELLOW)                   # the bar's drive housing
+    m.box((-0.98, 1.24, 0), (0.5, 0.08, 0.66), DARK)                   # its lid
+    m.face_towards(LAMP, [[-1.21, 0.95, -0.15], [-1.21, 0.95, 0.15], [-1.21, 1.1, 0.15], [-1.21, 1.1, -0.15]],
+                   (-1, 0, 0))
+    return m
+
+
 def construction_site():
     """A building going up: a slab, a scaffolded frame, a cement mixer and a stack of beams."""
     m = Model()
@@ -1520,6 +1549,7 @@ MODELS = {
     'trailer_tipper': trailer_tipper,
     'swing_gate': swing_gate,
     'barrier_bar': barrier_bar,
+    'toll_booth': toll_booth,
     'construction_site': construction_site,
 }
 
@@ -1541,6 +1571,7 @@ OCCLUSION = {
     'excavator': (1.5, True), 'forklift': (1.0, True),
     'fuel_pump': (1.0, True), 'pump_canopy': (1.5, True), 'plaza': (2.0, True), 'construction_site': (2.0, True),
     'gate': (1.0, True), 'swing_gate': (1.0, True), 'barrier_bar': (1.0, True), 'showroom': (2.0, True),
+    'toll_booth': (1.0, True),
     'log_load': (0.8, True),
 }
 

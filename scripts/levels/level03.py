@@ -30,9 +30,9 @@ def toll(lv, pose):
                     {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Reward"}]}], "children": [
                     {"name": "Label", "components": [
                         {"type": "Text", "text": "Watch advert", "rect": [-70, -17, 140, 34], "font_size": 20}]}]}]}]},
-        {"name": "Booth", "position": kit.r3([w / 2 + 2.5, 1.5, -3]), "components": [
-            {"type": "MeshRenderer", "mesh": "box", "size": [2.4, 3, 2.4], "materials": [{"color": [0.85, 0.85, 0.8, 1]}]},
-            {"type": "BoxCollider", "size": [2.4, 3, 2.4]}]}]}, pose, keep_clear=12)
+        {"name": "Booth", "position": kit.r3([w / 2 + 2.5, 0, -3]), "components": [
+            {"type": "MeshRenderer", "mesh": "toll_booth.gltf"},
+            {"type": "BoxCollider", "size": [2.4, 3, 2.4], "center": [0, 1.5, 0]}]}]}, pose, keep_clear=12)
 
 
 def build():

@@ -79,10 +79,10 @@ def exit_plaza(lv, pose, pid="exitplaza"):
         {"name": "TollLine", "tag": "TPlaza", "position": pose.ahead(forward=1).position(0),
          "rotation": pose.rotation(), "components": [
              {"type": "BoxCollider", "size": [w, 0.3, 0.3], "center": [0, 1.1, 0]}]},
-        {"name": "Booth", "position": pose.ahead(forward=2, right=w / 2 + 2.5).position(1.5), "rotation": pose.rotation(),
+        {"name": "Booth", "position": pose.ahead(forward=2, right=w / 2 + 2.5).position(0), "rotation": pose.rotation(),
          "components": [
-             {"type": "MeshRenderer", "mesh": "box", "size": [2.4, 3, 2.4], "materials": [{"color": [0.85, 0.85, 0.8, 1]}]},
-             {"type": "BoxCollider", "size": [2.4, 3, 2.4]}]},
+             {"type": "MeshRenderer", "mesh": "toll_booth.gltf"},
+             {"type": "BoxCollider", "size": [2.4, 3, 2.4], "center": [0, 1.5, 0]}]},
         {"name": "Exit", "position": exit_pose.position(kit.ROAD_TOP), "rotation": exit_pose.rotation()},
     ]}
     lv.objects.append(root)

@@ -428,9 +428,9 @@ def barrier(lv, pose, bid="barrier"):
         left, right,
         camera("BarrierView", cam1.position(3.2), pose.position(1.0), depth=0.6),
         camera("RoadView", cam2.position(7.0), pose.ahead(forward=40).position(0), depth=0.6, active=False),
-        {"name": "Booth", **_pose_dict(pose.ahead(forward=-3, right=half + 2.5), y=1.5), "components": [
-            {"type": "MeshRenderer", "mesh": "box", "size": [2.4, 3, 2.4], "materials": [{"color": [0.85, 0.85, 0.8, 1]}]},
-            {"type": "BoxCollider", "size": [2.4, 3, 2.4]}]},
+        {"name": "Booth", **_pose_dict(pose.ahead(forward=-3, right=half + 2.5), y=0), "components": [
+            {"type": "MeshRenderer", "mesh": "toll_booth.gltf"},
+            {"type": "BoxCollider", "size": [2.4, 3, 2.4], "center": [0, 1.5, 0]}]},
     ]}
     lv.objects.append(root)
     lv.keep_out.append((pose.x, pose.z, 14))
