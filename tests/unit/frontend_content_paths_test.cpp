@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // One triangle whose three positions are in the buffer the model names.
-std::string model(const std::string& buffer_uri) {
+std::string model_reading(const std::string& buffer_uri) {
   return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
          R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
          R"("buffers":[{"byteLength":36,"uri":")" +
@@ -48,7 +48,7 @@ TEST(ContentPaths, AModelsBuffersAreReadOnlyFromInsideTheDataFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
-    std::ofstream(models / "m.gltf") << model(c.uri);
+    std::ofstream(models / "m.gltf") << model_reading(c.uri);
     hl::MeshData mesh;
     const std::string err = hl::load_gltf(models / "m.gltf", data, mesh);
     if (c.loads) {
@@ -58,7 +58,7 @@ TEST(ContentPaths, AModelsBuffersAreReadOnlyFromInsideTheDataFolder) {
       EXPECT_NE(err.find("secret.bin"), std::string::npos) << err;
     }
   }
-  std::ofstream(models / "m.gltf") << model((root / "secret.bin").string());
+  std::ofstream(models / "m.gltf") << model_reading((root / "secret.bin").string());
   hl::MeshData mesh;
   const std::string err = hl::load_gltf(models / "m.gltf", data, mesh);
   // The loader looks for an absolute name under the model's folder, where it is not.
