@@ -21,15 +21,15 @@ def toll(lv, pose):
                  "color": trailers.POPUP_COLOUR}], "children": trailers.popup_texts(
                      "Toll road", "Pay 200 coins or watch an advert to open the toll.", width=560) + [
                 {"name": "Pay", "components": [
-                    {"type": "Image", "rect": [220, 2, 150, 36], "color": [0.15, 0.6, 0.2, 1]},
+                    {"type": "Image", "rect": [220, 4, 150, 30], "color": [0.15, 0.6, 0.2, 1]},
                     {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Cash"}]}], "children": [
                     {"name": "Label", "components": [
-                        {"type": "Text", "text": "Pay 200$", "rect": [-70, -17, 140, 34], "font_size": 20}]}]},
+                        {"type": "Text", "text": "Pay 200$", "rect": [-70, -15, 140, 30], "font_size": 20}]}]},
                 {"name": "Watch", "components": [
-                    {"type": "Image", "rect": [220, -40, 150, 36], "color": [0.2, 0.4, 0.8, 1]},
+                    {"type": "Image", "rect": [220, -34, 150, 30], "color": [0.2, 0.4, 0.8, 1]},
                     {"type": "Button", "on_click": [{"target": "#toll", "call": "Adscallingmm.Reward"}]}], "children": [
                     {"name": "Label", "components": [
-                        {"type": "Text", "text": "Watch advert", "rect": [-70, -17, 140, 34], "font_size": 20}]}]}]}]},
+                        {"type": "Text", "text": "Watch advert", "rect": [-70, -15, 140, 30], "font_size": 20}]}]}]}]},
         {"name": "Booth", "position": kit.r3([w / 2 + 2.5, 0, -3]), "components": [
             {"type": "MeshRenderer", "mesh": "toll_booth.gltf"},
             {"type": "BoxCollider", "size": [2.4, 3, 2.4], "center": [0, 1.5, 0]}]}]}, pose, keep_clear=12)
