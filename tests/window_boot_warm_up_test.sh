@@ -21,13 +21,7 @@ expect scene GamePlay
 wait 2
 screenshot level1.png
 SCRIPT
-(cd "$work" && HAULAGE_RENDER_STATS=1 "$binary" --data "$data" --offline --script "$work/boot.hscript" \
-  --save "$work/save.db" >"$work/out.txt" 2>"$work/err.txt") || fail "run: exit status $? ($(tail -3 "$work/err.txt"))"
-grep -q 'expectations: 3 passed, 0 failed' "$work/out.txt" "$work/err.txt" || fail "the scenes did not open as planned"
-stats=$(grep 'render stats' "$work/err.txt")
-if ! [[ $stats =~ ([0-9]+)\ pipelines\ drawn,\ 0\ of\ them ]] || [ "${BASH_REMATCH[1]}" -lt 20 ]; then
-  fail "pipelines first drawn after the boot's warm-up: $stats"
-fi
+play_counting_pipelines 3 20 --data "$data" --offline --script "$work/boot.hscript" --save "$work/save.db"
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 [ -s "$work/menu.png" ] && check_png "$work/menu.png" --not-blank || fail "menu screenshot"
 [ -s "$work/level1.png" ] && check_png "$work/level1.png" --not-blank || fail "level screenshot"

@@ -63,13 +63,7 @@ expect scene MainMenu
 wait 1
 screenshot shown.png
 EOF
-(cd "$work" && HAULAGE_RENDER_STATS=1 "$binary" --data "$data" --scene MenuLoading --script "$work/warm.hscript" \
-  --save "$work/save.db" >"$work/out.txt" 2>"$work/err.txt") || fail "run: exit status $? ($(tail -3 "$work/err.txt"))"
-grep -q 'expectations: 2 passed, 0 failed' "$work/out.txt" "$work/err.txt" || fail "the scenes did not load as planned"
-stats=$(grep 'render stats' "$work/err.txt")
-if ! [[ $stats =~ ([0-9]+)\ pipelines\ drawn,\ 0\ of\ them ]] || [ "${BASH_REMATCH[1]}" -lt 8 ]; then
-  fail "pipelines first drawn after the warm-up: $stats"
-fi
+play_counting_pipelines 2 8 --data "$data" --scene MenuLoading --script "$work/warm.hscript" --save "$work/save.db"
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 # The loading screen's background everywhere below the horizon, down to its corners, where the
 # warm-up draws; above, the sky deepening towards the zenith, as far as the top corner's.

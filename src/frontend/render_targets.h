@@ -9,12 +9,20 @@
 
 namespace hl {
 
+// A colour texture with a depth buffer behind one framebuffer.
+struct DrawTarget {
+  GLuint framebuffer = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+};
+
+// Makes a target of that size, its colour sampled with `filter`; false, with nothing kept, when
+// the driver cannot draw into it.
+bool make_draw_target(DrawTarget& t, int width, int height, GLint filter);
+void free_draw_target(DrawTarget& t);
+
 class RenderTargets {
  public:
-  struct Target {
-    GLuint framebuffer = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-  };
+  using Target = DrawTarget;
 
   RenderTargets() = default;
   ~RenderTargets();

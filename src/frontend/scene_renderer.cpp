@@ -371,9 +371,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &particle_buffer_);
   glDeleteVertexArrays(1, &particle_vao_);
   glDeleteVertexArrays(1, &upscale_vao_);
-  glDeleteFramebuffers(1, &warm_.framebuffer);
-  glDeleteRenderbuffers(1, &warm_.depth);
-  glDeleteTextures(1, &warm_.color);
+  free_draw_target(warm_.target);
   glDeleteTextures(1, &warm_.screen);
   glDeleteTextures(4, warm_.frame);
 }
@@ -791,18 +789,10 @@ GLuint make_texture(int width, int height, GLint filter) {
 }  // namespace
 
 void SceneRenderer::make_warm_targets() {
-  if (warm_.framebuffer) return;
+  if (warm_.target.framebuffer) return;
   // Of the formats of the low-resolution world and of screens, as a software renderer keys
   // its drawing code by them; textures standing in for a screen and the stretched world.
-  warm_.color = make_texture(kWarmSide, kWarmSide, GL_NEAREST);
-  glGenRenderbuffers(1, &warm_.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, warm_.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWarmSide, kWarmSide);
-  glGenFramebuffers(1, &warm_.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, warm_.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm_.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warm_.depth);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  make_draw_target(warm_.target, kWarmSide, kWarmSide, GL_NEAREST);
   warm_.screen = make_texture(1, 1, GL_LINEAR);
   for (std::uint8_t sides = 0; sides < 4; ++sides)
     warm_.frame[sides] = make_texture(sides & 1 ? 1 : 3, sides & 2 ? 1 : 3, GL_LINEAR);
@@ -914,7 +904,7 @@ void SceneRenderer::warm(const Warm& w) {
   using Sampled = Pipeline::Sampled;
   const Pipeline& p = w.pipeline;
   used_.insert(p);
-  glBindFramebuffer(GL_FRAMEBUFFER, p.offscreen ? warm_.framebuffer : 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.offscreen ? warm_.target.framebuffer : 0);
   glViewport(0, 0, kWarmSide, kWarmSide);
   // Every draw meets an empty depth buffer, as the first of a frame would.
   glDepthMask(GL_TRUE);
@@ -1443,39 +1433,14 @@ bool SceneRenderer::scaled_target(int width, int height) {
   if (scaled_.framebuffer && scaled_.width == width && scaled_.height == height) return true;
   if (scaled_failed_) return false;
   release_scaled_target();
-  scaled_.width = width;
-  scaled_.height = height;
-  glGenTextures(1, &scaled_.color);
-  glBindTexture(GL_TEXTURE_2D, scaled_.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &scaled_.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glGenFramebuffers(1, &scaled_.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    // Drawn at the window's own size from then on.
-    std::fprintf(stderr, "haulage: the driver cannot draw the world at a lower resolution\n");
-    release_scaled_target();
-    scaled_failed_ = true;
-  }
-  return complete;
+  if (make_draw_target(scaled_, width, height, GL_LINEAR)) return true;
+  // Drawn at the window's own size from then on.
+  std::fprintf(stderr, "haulage: the driver cannot draw the world at a lower resolution\n");
+  scaled_failed_ = true;
+  return false;
 }
 
-void SceneRenderer::release_scaled_target() {
-  glDeleteFramebuffers(1, &scaled_.framebuffer);
-  glDeleteTextures(1, &scaled_.color);
-  glDeleteRenderbuffers(1, &scaled_.depth);
-  scaled_ = {};
-}
+void SceneRenderer::release_scaled_target() { free_draw_target(scaled_); }
 
 void SceneRenderer::report_stats() const {
   const double frames = std::max<double>(render_times_.frames, 1.0);

@@ -248,10 +248,7 @@ class SceneRenderer {
   std::vector<const Camera*> texture_cameras_;
   glm::vec3 sun_dir_{0.0f}, sun_color_{0.0f};
   Quality quality_ = quality_of(2);
-  struct {
-    GLuint framebuffer = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-  } scaled_;
+  DrawTarget scaled_;
   bool scaled_failed_ = false;
   int prepared_scene_ = -1;
   StagedWalk staged_{std::chrono::milliseconds(4)};  // the staged objects whose models are loaded
@@ -272,7 +269,8 @@ class SceneRenderer {
   std::uint64_t warm_misses_ = 0;
   // Where warm-up draws go and what they sample in place of a screen or the stretched world.
   struct {
-    GLuint framebuffer = 0, color = 0, depth = 0, screen = 0;
+    DrawTarget target;
+    GLuint screen = 0;
     GLuint frame[4] = {};  // by the sides that are powers of two
   } warm_;
 
