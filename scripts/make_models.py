@@ -823,21 +823,23 @@ def log():
 def log_load():
     """Logs strapped on a truck's rear deck, in the truck's own frame (see truck())."""
     m = Model()
-    for z in (-2.8, 0.4):
+    # The load ends short of the cab of every truck, the long-nosed one's (0.4 m behind the
+    # origin) too.
+    for z in (-3.2, -1.0):
         m.box((0, 1.3, z), (2.3, 0.2, 0.25), STEEL)                    # bolsters
         for x in (-1.05, 1.05):
             m.box((x, 1.95, z), (0.12, 1.3, 0.12), STEEL)              # stakes
     rows = [(1.68, (-0.58, 0.0, 0.58)), (2.17, (-0.29, 0.29)), (2.66, (0.0,))]
     for y, xs in rows:
         for x in xs:
-            m.cylinder((x, y, -1.2), 0.28, 4.2, 'z', BARK, segments=10, cap=CUT)
-            log_ends(m, x, y, -1.2, 0.28, 4.2)
+            m.cylinder((x, y, -2.15), 0.28, 3.4, 'z', BARK, segments=10, cap=CUT)
+            log_ends(m, x, y, -2.15, 0.28, 3.4)
     # Each strap is a closed band round the outer logs, under the bottom row between the
     # bolsters: the hull of the logs' sections grown by the strap's half thickness.
     outer = [(x, y) for y, xs in rows for x in xs]
     loop = convex_hull([(x + 0.305 * math.cos(a), y + 0.305 * math.sin(a))
                         for x, y in outer for a in (2 * math.pi * k / 16 for k in range(16))])
-    for z in (-2.2, -0.2):
+    for z in (-2.7, -1.6):
         for (x0, y0), (x1, y1) in zip(loop, loop[1:] + loop[:1]):
             m.box(((x0 + x1) / 2, (y0 + y1) / 2, z), (math.dist((x0, y0), (x1, y1)) + 0.02, 0.05, 0.12), RED,
                   roll=math.degrees(math.atan2(y1 - y0, x1 - x0)))
