@@ -21,7 +21,11 @@ expect scene GamePlay
 wait 2
 screenshot level1.png
 SCRIPT
-play_counting_pipelines 3 20 --data "$data" --offline --script "$work/boot.hscript" --save "$work/save.db"
+# How many of the other quality levels' pipelines the boot warms as well depends on how fast the
+# driver compiles them (on a loaded machine it leaves them, and the loading screens warm what
+# their scenes need), so the count only shows that the run drew at all: on a loaded machine it
+# was 17 to 19, and 50 on an idle one.
+play_counting_pipelines 3 10 --data "$data" --offline --script "$work/boot.hscript" --save "$work/save.db"
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 [ -s "$work/menu.png" ] && check_png "$work/menu.png" --not-blank || fail "menu screenshot"
 [ -s "$work/level1.png" ] && check_png "$work/level1.png" --not-blank || fail "level screenshot"
